@@ -96,6 +96,37 @@ double SourceFormingBound(complexd zs, std::size_t unknowns)
     return static_cast<double>(unknowns) * std::numeric_limits<double>::epsilon() * std::abs(zs);
 }
 
+double SourceFormingBound(complexd zs, complexd seen, std::size_t unknowns)
+{
+    if (zs == complexd(0.0, 0.0))
+        return 0.0;
+    return SourceFormingBound(zs, unknowns) +
+           std::numeric_limits<double>::epsilon() * std::abs(seen);
+}
+
+namespace {
+
+// The rounding SourceFormingBound gives the resistance of `source` on
+// `wire` (first basis `offset`) in the solution `currents`: its internal
+// impedance as solved, and V/I as the source sees it.
+double SourceFormingRounding(const Wire& wire, const WireSource& source, std::size_t offset,
+                             std::uint16_t firstPortUnknown, const complexd* currents,
+                             double frequency)
+{
+    const complexd zs = SolvedInternalImpedance(wire, source, frequency);
+    if (zs == complexd(0.0, 0.0))
+        return 0.0;
+    const complexd current = SourceCurrent(wire, source, offset, firstPortUnknown, currents);
+    const complexd drive =
+        source.Amplitude * complexd(std::cos(source.Phase), std::sin(source.Phase));
+    const complexd voltage = source.Kind == SourceKind::Voltage ? drive : zs * drive;
+    // A source without current has no resistance (ResistanceResolved).
+    const complexd seen = current == complexd(0.0, 0.0) ? zs : voltage / current;
+    return SourceFormingBound(zs, seen, firstPortUnknown);
+}
+
+}  // namespace
+
 std::vector<double> SourceResistanceBounds(const WireList& wires, std::uint16_t firstPortUnknown,
                                            const complexd* currents, double frequency, double bound)
 {
@@ -112,8 +143,8 @@ std::vector<double> SourceResistanceBounds(const WireList& wires, std::uint16_t 
             const double model =
                 port && current > 0.0 ? std::max(bound, bound * (largest / current)) : bound;
             const double forming =
-                SourceFormingBound(SolvedInternalImpedance(*w, *s, frequency), firstPortUnknown);
-            bounds.push_back(std::max(model, forming));
+                SourceFormingRounding(*w, *s, offset, firstPortUnknown, currents, frequency);
+            bounds.push_back(std::max(model, kRoundingMargin * forming));
         }
     }
     return bounds;
@@ -126,9 +157,8 @@ double SourceFormingNoise(const WireList& wires, std::uint16_t firstPortUnknown,
     std::size_t offset = 0;
     for (const Wire* w = wires.Head(); w != nullptr; offset += w->N, w = w->Next)
         for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get())
-            noise +=
-                SourceFormingBound(SolvedInternalImpedance(*w, *s, frequency), firstPortUnknown) *
-                std::norm(SourceCurrent(*w, *s, offset, firstPortUnknown, currents));
+            noise += SourceFormingRounding(*w, *s, offset, firstPortUnknown, currents, frequency) *
+                     std::norm(SourceCurrent(*w, *s, offset, firstPortUnknown, currents));
     return noise;
 }
 
@@ -285,16 +315,17 @@ InputResolution JudgeSolution(WireList& wires, std::uint16_t firstPortUnknown,
         return {};
     std::vector<complexd> impedances(sources);
     InputImpedances(wires, firstPortUnknown, currents, frequency, impedances.data());
-    InputResolution judged = JudgeSourceImpedances(
-        wires, impedances, frequency,
-        SourceResistanceBounds(wires, firstPortUnknown, currents, frequency, bound),
-        settings.TakeLoads != 0);
+    const std::vector<double> bounds =
+        SourceResistanceBounds(wires, firstPortUnknown, currents, frequency, bound);
+    InputResolution judged =
+        JudgeSourceImpedances(wires, impedances, frequency, bounds, settings.TakeLoads != 0);
     std::size_t offset = 0;
     for (const Wire* w = wires.Head(); w != nullptr; offset += w->N, w = w->Next)
         for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get())
-            judged.formingBound = std::max(
-                judged.formingBound,
-                SourceFormingBound(SolvedInternalImpedance(*w, *s, frequency), firstPortUnknown));
+            judged.formingBound =
+                std::max(judged.formingBound,
+                         kRoundingMargin * SourceFormingRounding(*w, *s, offset, firstPortUnknown,
+                                                                 currents, frequency));
     double input = 0.0;
     double loss = 0.0;
     PowerBudget(wires, firstPortUnknown, currents, frequency, input, loss, settings);
@@ -304,7 +335,7 @@ InputResolution JudgeSolution(WireList& wires, std::uint16_t firstPortUnknown,
         return judged;
     const double noise = RadiatedPowerNoise(
         currents, firstPortUnknown, bound, PowerPrecision(firstPortUnknown, settings), input, loss,
-        SourceFormingNoise(wires, firstPortUnknown, currents, frequency));
+        kRoundingMargin * SourceFormingNoise(wires, firstPortUnknown, currents, frequency));
     judged.radiatedPower = RadiatedPowerResolved(input, loss, noise);
     // Where the structure loses nothing, the input power is the radiated
     // power, and carries its noise: seen through a line network, whose sums

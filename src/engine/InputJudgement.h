@@ -44,8 +44,9 @@ struct InputResolution {
     // radiatedPower is then false.
     bool balance = false;
     // The largest rounding a source's internal impedance leaves in its
-    // resistance (SourceFormingBound), in ohms: above the model's bound
-    // where a current source's 1e6 ohm forms it.
+    // resistance (SourceFormingBound) times kRoundingMargin, in ohms: the
+    // bound a source is held to, above the model's where a current
+    // source's 1e6 ohm forms it.
     double formingBound = 0.0;
 };
 
@@ -69,15 +70,28 @@ InputResolution JudgeSourceImpedances(const WireList& wires, std::span<const com
                                       double frequency, std::span<const double> bounds,
                                       bool takeLoads);
 
+// The margin a resistance (or a power) keeps above the rounding it is formed
+// with before it is taken to carry its digits: another machine's arithmetic
+// (another BLAS kernel: another order of the sums) rounds otherwise, by as
+// much as the estimate again, and a value within a few roundings of it is
+// kept on one machine and not on the next, or kept 26 % off (a current
+// source on a 1 m dipole at 1 kHz, 1.05 times its rounding).
+inline constexpr double kRoundingMargin = 10.0;
+
 // The bound below which each source's resistance carries no digit, in model
 // order, for the solution `currents` (port unknowns from `firstPortUnknown`)
-// at `frequency` and the model's bound `bound`: the larger of the two
-// roundings below. A source's resistance V/I - Zs is formed beside its
-// internal impedance Zs, which the run also puts on the diagonal of its
-// segment: it keeps no digit below the rounding of |Zs| by a solve of n
-// unknowns, n eps |Zs| (SourceFormingBound: a current source's 1e6 ohm
-// leaves 5e-9 ohm of noise at 24 unknowns, where a 5 cm loop at 1 MHz has
-// 2.4e-10 ohm). The rounding the model's bound measures is that of
+// at `frequency` and the model's bound `bound`: the larger of the model's
+// bound and kRoundingMargin times the rounding the source's internal
+// impedance leaves (SourceFormingBound). A source's resistance V/I - Zs is
+// formed beside its internal impedance Zs, which the run also puts on the
+// diagonal of its segment: it keeps no digit below the rounding of |Zs| by
+// a solve of n unknowns, n eps |Zs| (a current source's 1e6 ohm leaves
+// 5e-9 ohm of noise at 24 unknowns, where a 5 cm loop at 1 MHz has 2.4e-10
+// ohm), nor below the rounding of V/I itself, eps |V/I|, which is the
+// larger where the reactance is far above |Zs| (a short dipole's -3e7 to
+// -6e8 ohm): a real Zs on the diagonal mixes the solve's real and
+// imaginary parts, which a structure without it keeps apart. The rounding
+// the model's bound measures (with its own margin) is that of
 // the power the structure takes, about bound |I|^2 at the structure's
 // largest current I. A source on the structure sees it at its own current:
 // `bound`. A source at a line port (its segment carries a port marker) sees
@@ -93,6 +107,10 @@ std::vector<double> SourceResistanceBounds(const WireList& wires, std::uint16_t 
 // The rounding n eps |zs| of a resistance formed beside the internal
 // impedance `zs` by a solve of `unknowns` unknowns, in ohms.
 double SourceFormingBound(complexd zs, std::size_t unknowns);
+// The same for a source that sees `seen` (V/I) through `zs`: n eps |zs| +
+// eps |seen|; 0 where `zs` is 0 (a source without internal impedance forms
+// its resistance from the solve alone, which the model's bound measures).
+double SourceFormingBound(complexd zs, complexd seen, std::size_t unknowns);
 
 // The relative rounding of an input power and a structure loss formed from
 // currents of a model of `unknowns` unknowns solved by `settings`: the sums'
@@ -108,15 +126,16 @@ inline constexpr double kSinglePrecisionImpedanceError = 1e-4;
 // The rounding of input minus loss of the solution `currents` (structure
 // unknowns below `firstPortUnknown`): the structure's power rounding,
 // `bound` times its largest current squared (SourceResistanceBounds), the
-// sources' forming rounding `forming` (SourceFormingNoise), and the two
+// sources' forming rounding `forming` (SourceFormingNoise, which the
+// judgement passes with its margin kRoundingMargin), and the two
 // powers' own, `precision` times their size.
 double RadiatedPowerNoise(const complexd* currents, std::uint16_t firstPortUnknown, double bound,
                           double precision, double inputPower, double lossPower,
                           double forming = 0.0);
 
 // The rounding the sources of `wires` give the input power through their
-// internal impedances at `frequency`: SourceFormingBound times |I|^2 of
-// each source on the structure, in watts.
+// internal impedances at `frequency`: SourceFormingBound (of Zs and V/I)
+// times |I|^2 of each source on the structure, in watts.
 double SourceFormingNoise(const WireList& wires, std::uint16_t firstPortUnknown,
                           const complexd* currents, double frequency);
 

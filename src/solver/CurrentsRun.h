@@ -435,7 +435,16 @@ struct Judgement {
     double spread = 0.0;
     double gain = 1.0;
     PortGains ports{};
+    // The solve's own error (SolveProbe's Solve), relative to the largest
+    // current; 0 where the solve kept no digits.
+    double solve = 0.0;
 };
+
+// SolveAndJudge's verdict on the probe's figures of a solve (below).
+template <class T, class Gain>
+Judgement SolveAndJudgeFigures(SolveProbe<T>& probe, const typename SolveProbe<T>::Figures& figures,
+                               double kdl2, double fillError, double quadTolerance, Gain gain,
+                               double* currentsError, SolveVerdict failed);
 
 // The judgement of a solve of v with the factors `z` of a matrix from
 // which `probe` was formed before its factorisation (`factored`: the
@@ -456,6 +465,19 @@ Judgement SolveAndJudge(SolveProbe<T>& probe, bool factored, const T* z, std::ui
     if (!LuSolveFactored(z, n, pivots, v).Ok())
         return {failed};
     const typename SolveProbe<T>::Figures figures = probe.Judge(z, n, pivots, part);
+    const Judgement judged = SolveAndJudgeFigures<T>(probe, figures, kdl2, fillError, quadTolerance,
+                                                     gain, currentsError, failed);
+    if (judged.verdict == SolveVerdict::Keep)
+        return {judged.verdict, judged.spread, judged.gain, judged.ports, figures.Solve};
+    return judged;
+}
+
+template <class T, class Gain>
+Judgement SolveAndJudgeFigures(SolveProbe<T>& probe, const typename SolveProbe<T>::Figures& figures,
+                               double kdl2, double fillError, double quadTolerance, Gain gain,
+                               double* currentsError, SolveVerdict failed)
+{
+    constexpr bool single = std::is_same_v<T, complexf>;
     if constexpr (single) {
         const double error =
             figures.Solve + (kSingleFillRounding + kDoubleFillError) * figures.Spread;

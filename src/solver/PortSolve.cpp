@@ -3,6 +3,7 @@
 // again at tighter quadrature tolerances where the spread asks for it
 // (SolveJudged).
 #include "solver/CurrentsRun.h"
+#include "solver/RoundingNoise.h"
 
 namespace currents {
 
@@ -40,6 +41,7 @@ Judgement FactorAndSolve(T* z, std::uint16_t n, std::int32_t* pivots, T* v, int 
                          double fillError, double quadTolerance, Gain gain,
                          double* currentsError = nullptr, KeptProbe<T>* kept = nullptr)
 {
+    AddTestRoundingNoise(z, v, n);
     SolveProbe<T> probe;
     probe.Form(z, n);
     if (kept != nullptr)
@@ -133,7 +135,13 @@ SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
         largest = std::max(largest, static_cast<double>(std::abs(v[i])));
         difference = std::max(difference, static_cast<double>(std::abs(v[i] - first[i])));
     }
-    const double measured = std::max(tight.gain, check.gain) * difference;
+    // What the two solves' own errors account for of the difference is no
+    // quadrature: it is the rounding of the machine's solver, which another
+    // BLAS kernel makes otherwise (a loop of 0.5 m at 50 Hz: fills 1.0 %
+    // and 1.25 % apart on two kernels, of which the solves' errors make
+    // 0.13 % and 0.22 %).
+    const double solves = (tight.solve + check.solve) * largest;
+    const double measured = std::max(tight.gain, check.gain) * std::max(0.0, difference - solves);
     const double bound = check.gain * fillError * check.spread * largest;
     if (measured + bound > kMaxRefilledError * largest)
         return SolveVerdict::FillLost;

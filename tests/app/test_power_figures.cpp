@@ -20,6 +20,7 @@
 #include "results/GridCsvFile.h"
 #include "results/ResultLists.h"
 #include "results/ResultsPages.h"
+#include "solver/RoundingNoise.h"
 #include "solver/RunFiles.h"
 #include "solver/TForm_Processing.h"
 #include "solver/Thread_MatrixFilling.h"
@@ -31,10 +32,13 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextStream>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <numbers>
 #include <random>
 #include <string>
@@ -171,19 +175,24 @@ class PowerFiguresTest : public DeckRunTest {
 protected:
     // Imports `deck` as File > Import Wires > NEC does, runs Run ALL and
     // reads what the grid, the Power Budget and their CSV files show.
-    Shown RunAll(const std::string& deck)
+    // `run`: the Simulate command, Run ALL unless given.
+    Shown RunAll(const std::string& deck,
+                 void (TForm_Main::*run)(QObject*) = &TForm_Main::Simulate_RunALLExecute)
     {
         Shown shown;
         TForm_Main& w = StartAfresh(shown.failure);
         ImportDeckText(w, deck);
         const std::size_t boxes = dialogs.shown.size();
-        w.Simulate_RunALLExecute(nullptr);
+        (w.*run)(nullptr);
         StopWatching();
         shown.notes = w.MemoSide->toPlainText();
         shown.boxes = BoxesFrom(boxes);
         if (!shown.failure.isEmpty() || !shown.boxes.isEmpty())
             return shown;
         shown.grid = GridRows(w);
+        // A run without far field has no Power Budget.
+        if (run != &TForm_Main::Simulate_RunALLExecute)
+            return shown;
         const TStringGrid& grid = *w.Results->StringGrid_Results;
         const QString gridCsv = QDir(Folder()).filePath(QStringLiteral("grid.csv"));
         // What Results > Export Results writes.
@@ -627,6 +636,274 @@ TEST_F(PowerFiguresTest, DrawnCurrentSourcesAsTheirVoltageTwins)
         }
         SCOPED_TRACE(TwinDeck(c, true));
         ExpectTwin(c, RunAll(TwinDeck(c, true)), RunAll(TwinDeck(c, false)));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Another machine's rounding
+// ---------------------------------------------------------------------------
+
+// What a run shows of a twin case with the far field asked for as `field`.
+enum class Field { Sphere, Cut, None };
+
+struct RoundingCase {
+    TwinCase twin;
+    Field field;
+};
+
+// The deck of a case: its twin deck with a cut in the x-z plane where asked.
+std::string RoundingDeck(const RoundingCase& c, bool current)
+{
+    std::string deck = TwinDeck(c.twin, current);
+    if (c.field == Field::Cut) {
+        const bool ground = c.twin.ground != Ground::None;
+        deck.insert(deck.find("EN\n"),
+                    ground ? "RP 0 19 1 1000 0 0 5 0\n" : "RP 0 37 1 1000 0 0 5 0\n");
+    }
+    return deck;
+}
+
+// The columns the rounding test compares: Rin, directivity, gain, efficiency.
+constexpr int kRinColumn = 2;
+constexpr std::array<int, 4> kJudgedColumns = {kRinColumn, kDir, kGain, kEff};
+
+// The resistance bound the notes name where the Rin is left out; 0 where
+// they name none.
+double NotedBound(const QString& notes)
+{
+    static const QRegularExpression bound(
+        QStringLiteral("below what the solve resolves \\(([^ ]+) Ohm\\)"));
+    const QRegularExpressionMatch m = bound.match(notes);
+    return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
+}
+
+// How far a kept figure may move between two roundings of the same solve:
+// a resistance kept ten times above its rounding moves by a tenth of
+// itself at most; the decibels and the efficiency formed from it by
+// 0.05 dB (a lossless model's efficiency of 100 % by nothing).
+bool SameFigure(int column, double a, double b)
+{
+    if (column == kRinColumn)
+        return std::abs(a - b) <= 0.1 * std::max(std::abs(a), std::abs(b));
+    if (column == kEff)
+        return std::abs(10.0 * std::log10(a / b)) <= 0.05;
+    return std::abs(a - b) <= 0.05;
+}
+
+// The invariants of any run of a lossless model (free space or a perfect
+// ground): no efficiency other than 100 %, the gain its directivity; never
+// an efficiency above 100 %.
+void ExpectPowerInvariants(const RoundingCase& c, const Shown& shown)
+{
+    ASSERT_EQ(shown.grid.size(), 1u);
+    const QStringList& row = shown.grid[0];
+    double eff = 0.0;
+    if (CellNumber(row[kEff], eff)) {
+        EXPECT_LE(eff, 100.0);
+        if (c.twin.ground != Ground::Real) {
+            EXPECT_EQ(row[kEff], "100");
+        }
+    }
+    double dir = 0.0;
+    double gain = 0.0;
+    if (c.twin.ground != Ground::Real && CellNumber(row[kDir], dir) &&
+        CellNumber(row[kGain], gain)) {
+        EXPECT_NEAR(gain, dir, 0.01);
+    }
+    if (!std::isnan(c.twin.directivity) && CellNumber(row[kDir], dir) && c.field == Field::Sphere) {
+        EXPECT_NEAR(dir, 10.0 * std::log10(c.twin.directivity), 0.5);
+    }
+}
+
+// A case solved as the program does, then again with its matrix and
+// excitation perturbed by relative noise of 2 n eps (three seeds): where
+// another machine rounds otherwise, every figure kept is the same within
+// what its margin allows (SameFigure), and every verdict (kept or left
+// out) is the same, except for a resistance that lies within a factor of
+// 2 of the bound the notes name. Every run meets the power invariants, and
+// its figures lie within 0.05 dB of the voltage-source twin's.
+void ExpectRoundingStable(const RoundingCase& c,
+                          const std::function<Shown(const std::string&, Field)>& run)
+{
+    const Shown twin = run(RoundingDeck(c, false), c.field);
+    const Shown clean = run(RoundingDeck(c, true), c.field);
+    if (!clean.boxes.isEmpty()) {
+        for (const QString& box : clean.boxes)
+            EXPECT_TRUE(box.contains("too small for its wavelength")) << box.toStdString();
+        return;
+    }
+    ASSERT_EQ(clean.failure, "");
+    ASSERT_EQ(clean.grid.size(), 1u);
+    SCOPED_TRACE(clean.grid[0].join(u'|').toStdString() + " (voltage twin: " +
+                 (twin.grid.empty() ? std::string() : twin.grid[0].join(u'|').toStdString()) + ")");
+    ExpectPowerInvariants(c, clean);
+    // The twin is a reference where it meets the invariants itself: its own
+    // resistance, within a few times the model's bound, can be off too.
+    const bool twinSound =
+        twin.grid.size() == 1u && (c.twin.ground == Ground::Real || LeftOut(twin.grid[0][kEff]) ||
+                                   twin.grid[0][kEff] == "100");
+    if (twinSound) {
+        for (int column : {kDir, kGain}) {
+            double a = 0.0;
+            double b = 0.0;
+            if (CellNumber(clean.grid[0][column], a) && CellNumber(twin.grid[0][column], b)) {
+                EXPECT_NEAR(a, b, 0.05) << "against the voltage twin, column " << column;
+            }
+        }
+    }
+    for (const std::uint64_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        currents::TestRoundingNoise = {2.0, seed};
+        const Shown noisy = run(RoundingDeck(c, true), c.field);
+        currents::TestRoundingNoise = {};
+        ASSERT_EQ(noisy.failure, "");
+        ASSERT_EQ(noisy.boxes, clean.boxes);
+        ASSERT_EQ(noisy.grid.size(), 1u);
+        SCOPED_TRACE(noisy.grid[0].join(u'|').toStdString());
+        ExpectPowerInvariants(c, noisy);
+        const double bound = std::max(NotedBound(clean.notes), NotedBound(noisy.notes));
+        double rin = 0.0;
+        const bool nearBound = bound > 0.0 &&
+                               (CellNumber(clean.grid[0][kRinColumn], rin) ||
+                                CellNumber(noisy.grid[0][kRinColumn], rin)) &&
+                               rin <= 2.0 * bound;
+        for (const int column : kJudgedColumns) {
+            const QString& a = clean.grid[0][column];
+            const QString& b = noisy.grid[0][column];
+            SCOPED_TRACE(testing::Message() << "column " << column << ": " << a.toStdString()
+                                            << " against " << b.toStdString());
+            double x = 0.0;
+            double y = 0.0;
+            const bool keptA = CellNumber(a, x);
+            const bool keptB = CellNumber(b, y);
+            if (!nearBound) {
+                EXPECT_EQ(keptA, keptB) << clean.notes.toStdString() << "\n"
+                                        << noisy.notes.toStdString();
+            }
+            if (keptA && keptB) {
+                EXPECT_TRUE(SameFigure(column, x, y));
+            }
+        }
+    }
+}
+
+class RoundingStandIn : public PowerFiguresTest,
+                        public ::testing::WithParamInterface<RoundingCase> {
+protected:
+    void TearDown() override
+    {
+        currents::TestRoundingNoise = {};
+        PowerFiguresTest::TearDown();
+    }
+
+    Shown Run(const std::string& deck, Field field)
+    {
+        return field == Field::None ? RunAll(deck, &TForm_Main::Simulate_RunCurrentsExecute)
+                                    : RunAll(deck);
+    }
+};
+
+TEST_P(RoundingStandIn, SameFiguresAndVerdictsUnderOtherRounding)
+{
+    const RoundingCase& c = GetParam();
+    SCOPED_TRACE(RoundingDeck(c, true));
+    ExpectRoundingStable(c,
+                         [this](const std::string& deck, Field field) { return Run(deck, field); });
+}
+
+// Current sources on short dipoles of 0.1 to 10 m from 50 Hz to 30 MHz and
+// on small loops, in free space and over perfect and real grounds, with
+// the whole sphere, one cut and no far field: the reproducers (the 1 m
+// dipole at 1 kHz kept its resistance 1.05 times its rounding, 26 % off)
+// among them.
+INSTANTIATE_TEST_SUITE_P(
+    Sources, RoundingStandIn,
+    ::testing::Values(
+        RoundingCase{
+            {"1 m dipole at 1 kHz", "GW 1 11 0 0 -0.5 0 0 0.5 0.001\n", 6, 1e3, Ground::None, 1.5},
+            Field::Sphere},
+        RoundingCase{{"1 m dipole at 1 kHz with one cut", "GW 1 11 0 0 -0.5 0 0 0.5 0.001\n", 6,
+                      1e3, Ground::None, 1.5},
+                     Field::Cut},
+        RoundingCase{{"1 m dipole at 1 kHz without far field", "GW 1 11 0 0 -0.5 0 0 0.5 0.001\n",
+                      6, 1e3, Ground::None, 1.5},
+                     Field::None},
+        RoundingCase{{"0.1 m dipole at 10 kHz over a perfect ground",
+                      "GW 1 11 0 0 0.05 0 0 0.15 0.001\n", 6, 1e4, Ground::Perfect, 3.0},
+                     Field::Sphere},
+        RoundingCase{
+            {"10 m dipole at 100 Hz", "GW 1 11 0 0 -5 0 0 5 0.001\n", 6, 100.0, Ground::None, 1.5},
+            Field::Sphere},
+        RoundingCase{
+            {"10 m dipole at 50 Hz", "GW 1 11 0 0 -5 0 0 5 0.001\n", 6, 50.0, Ground::None, 1.5},
+            Field::Sphere},
+        RoundingCase{{"0.8 m dipole at 2 kHz", "GW 1 11 0 0 -0.4 0 0 0.4 0.001\n", 6, 2e3,
+                      Ground::None, 1.5},
+                     Field::Sphere},
+        RoundingCase{
+            {"1 m dipole at 1 MHz", "GW 1 11 0 0 -0.5 0 0 0.5 0.001\n", 6, 1e6, Ground::None, 1.5},
+            Field::Sphere},
+        RoundingCase{{"1 m dipole at 1 MHz with one cut", "GW 1 11 0 0 -0.5 0 0 0.5 0.001\n", 6,
+                      1e6, Ground::None, 1.5},
+                     Field::Cut},
+        RoundingCase{{"1 m dipole at 1 MHz without far field", "GW 1 11 0 0 -0.5 0 0 0.5 0.001\n",
+                      6, 1e6, Ground::None, 1.5},
+                     Field::None},
+        RoundingCase{{"0.1 m dipole at 30 MHz", "GW 1 11 0 0 -0.05 0 0 0.05 0.0005\n", 6, 3e7,
+                      Ground::None, 1.5},
+                     Field::Sphere},
+        RoundingCase{{"upright 1 m dipole at 1 MHz over a real ground",
+                      "GW 1 11 0 0 1 0 0 2 0.001\n", 6, 1e6, Ground::Real, std::nan("")},
+                     Field::Sphere},
+        RoundingCase{
+            {"5 cm loop at 1 MHz", "GA 1 24 0.05 0 360 0.001\n", 1, 1e6, Ground::None, 1.5},
+            Field::Sphere},
+        RoundingCase{{"0.3 m loop at 100 kHz on a perfect ground",
+                      "GA 1 12 0.15 0 360 0.001\nGM 0 0 0 0 0 0 0 0.18 1\n", 1, 1e5,
+                      Ground::Perfect, 3.0},
+                     Field::Sphere},
+        RoundingCase{{"0.3 m loop at 1 MHz over a real ground",
+                      "GA 1 12 0.15 0 360 0.001\nGM 0 0 0 0 0 0 0 0.18 1\n", 1, 1e6, Ground::Real,
+                      std::nan("")},
+                     Field::Sphere}),
+    [](const ::testing::TestParamInfo<RoundingCase>& info) {
+        return testsupport::TestNamePart(info.param.twin.name);
+    });
+
+// Held out: short dipoles and small loops of sizes and frequencies drawn by
+// a seed of their own over the whole range (0.1 to 10 m, 50 Hz to 30 MHz),
+// in free space and over a perfect ground, each with a field of its own.
+TEST_F(PowerFiguresTest, DrawnCurrentSourcesUnderOtherRounding)
+{
+    std::mt19937 draw(20261216);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto run = [this](const std::string& deck, Field field) {
+        return field == Field::None ? RunAll(deck, &TForm_Main::Simulate_RunCurrentsExecute)
+                                    : RunAll(deck);
+    };
+    for (int k = 0; k < 6; ++k) {
+        const double frequency = 50.0 * std::pow(6e5, unit(draw));
+        const double lambda = kLight / frequency;
+        const bool ground = unit(draw) < 0.5;
+        const auto field = static_cast<Field>(k % 3);
+        char geometry[256];
+        RoundingCase c{{"drawn", geometry, 1, frequency, ground ? Ground::Perfect : Ground::None,
+                        ground ? 3.0 : 1.5},
+                       field};
+        if (k % 2 == 0) {
+            const double radius = std::min(0.02 + 0.6 * unit(draw), 0.1 * lambda / 6.3);
+            std::snprintf(geometry, sizeof geometry,
+                          "GA 1 16 %.6g 0 360 0.001\nGM 0 0 0 0 0 0 0 %.6g 1\n", radius,
+                          1.2 * radius);
+        } else {
+            const double length = std::min(0.1 * std::pow(100.0, unit(draw)), 0.1 * lambda);
+            std::snprintf(geometry, sizeof geometry, "GW 1 11 0 0 %.6g 0 0 %.6g 0.0005\n",
+                          0.5 * length, 1.5 * length);
+            c.twin.segment = 6;
+        }
+        SCOPED_TRACE(RoundingDeck(c, true));
+        ExpectRoundingStable(c, run);
+        currents::TestRoundingNoise = {};
     }
 }
 

@@ -276,6 +276,105 @@ TEST(CurrentSourceResistance, KeptOnlyWhereItCarriesADigit)
     }
 }
 
+// A source behind an internal impedance Zs whose current a solve gives to
+// within one rounding unit of |I| in some direction, as any backward-stable
+// complex solve may: I = V / (Zs + R + jX) (1 + eps e^(j theta)). The
+// resistance V/I - Zs then moves by up to eps |V/I| besides the rounding of
+// Zs: a short dipole's reactance of -3e7 to -6e8 ohm beside a current
+// source's 1e6 ohm makes that 7e-9 to 1.3e-7 ohm. Whatever the direction,
+// a resistance the judgement keeps is R to 10 %, and a resistance a
+// thousand times the rounding of both is kept. A voltage source without
+// internal impedance forms no such difference, and its solve keeps the
+// small real part of a current apart from the large imaginary one (each
+// rounded to its own size): its resistance is held to the model's bound
+// alone.
+struct FormedResistanceCase {
+    const char* name;
+    std::int32_t kind;  // SourceKind
+    double internal;    // Zs, ohms (real)
+    double reactance;
+    std::vector<double> resistances;
+};
+
+class FormedResistance : public ::testing::TestWithParam<FormedResistanceCase> {};
+
+TEST_P(FormedResistance, KeptOnlyWhereNoRoundingOfTheCurrentMovesIt)
+{
+    const FormedResistanceCase& c = GetParam();
+    InitEngineConstants();
+    SettingsGuard settings;
+    AppSettings.MediumEpsR = 1.0;
+    AppSettings.MediumMuR = 1.0;
+    constexpr double kEps = std::numeric_limits<double>::epsilon();
+    constexpr std::uint16_t kSegments = 11;
+    for (const double r : c.resistances) {
+        for (const double theta : {0.0, 0.5, 1.6, 2.4, 3.1, 4.0, 4.7, 5.5}) {
+            SCOPED_TRACE(testing::Message() << "R " << r << ", theta " << theta);
+            Model m;
+            Wire* dipole = m.Add(MakeLinear({0, 0, -0.5}, {0, 0, 0.5}, kSegments, 1e-3));
+            AddSource(*dipole, 5, c.kind, 1.0, 0.0, LoadKind::ResistanceReactance, c.internal, 0.0);
+            const double bound =
+                ModelResistanceBound(m.wires, m.junctions, m.contacts, AppSettings);
+            const complexd seen(c.internal + r, c.reactance);
+            const complexd voltage =
+                c.kind == SourceKind::Current ? complexd(c.internal, 0.0) : complexd(1.0, 0.0);
+            std::vector<complexd> currents(m.Unknowns(), complexd(0.0, 1e-9));
+            const complexd exact = voltage / seen;
+            // Rounded in a direction of its own, or each part to its size.
+            currents[5] = c.internal != 0.0
+                              ? exact * (1.0 + kEps * complexd(std::cos(theta), std::sin(theta)))
+                              : complexd(exact.real() * (1.0 + kEps * std::cos(theta)),
+                                         exact.imag() * (1.0 + kEps * std::sin(theta)));
+            const auto ports = static_cast<std::uint16_t>(m.Unknowns());
+            const bool kept = InputPowerResolved(m.wires, ports, currents.data(), 1e6, bound, true);
+            const double formed = (voltage / currents[5]).real() - c.internal;
+            if (kept) {
+                EXPECT_NEAR(formed, r, 0.1 * r) << "kept " << formed;
+            }
+            const double rounding =
+                c.internal == 0.0 ? bound : kSegments * kEps * c.internal + kEps * std::abs(seen);
+            if (r > 1e3 * std::max(rounding, bound)) {
+                EXPECT_TRUE(kept) << "formed " << formed;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, FormedResistance,
+                         ::testing::Values(
+                             // The 1 m dipole at 1 kHz, its 2.2e-9 ohm 1.05 times n eps |Zs|.
+                             FormedResistanceCase{"current source on a 1 m dipole at 1 kHz",
+                                                  SourceKind::Current,
+                                                  1e6,
+                                                  -3e7,
+                                                  {2.2e-9, 5e-9, 2e-8, 1e-7, 1e-6, 1e-4, 1.0}},
+                             FormedResistanceCase{"current source on a 0.1 m dipole at 10 kHz",
+                                                  SourceKind::Current,
+                                                  1e6,
+                                                  -6e8,
+                                                  {2.2e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-3, 1.0}},
+                             FormedResistanceCase{"current source on a half-wave dipole",
+                                                  SourceKind::Current,
+                                                  1e6,
+                                                  40.0,
+                                                  {1e-9, 1e-8, 73.0}},
+                             FormedResistanceCase{"voltage source behind 50 ohm on a short dipole",
+                                                  SourceKind::Voltage,
+                                                  50.0,
+                                                  -6e8,
+                                                  {1e-9, 1e-7, 1e-6, 1e-4}},
+                             // Nothing is formed beside a source without internal impedance: a
+                             // resistance a thousand times the model's bound is kept however
+                             // large the reactance.
+                             FormedResistanceCase{"voltage source on a short dipole",
+                                                  SourceKind::Voltage,
+                                                  0.0,
+                                                  -6e8,
+                                                  {2e-12, 2e-9, 1e-6}}),
+                         [](const ::testing::TestParamInfo<FormedResistanceCase>& info) {
+                             return testsupport::TestNamePart(info.param.name);
+                         });
+
 // ---------------------------------------------------------------------------
 // The error of the far-field sphere's integral
 // ---------------------------------------------------------------------------

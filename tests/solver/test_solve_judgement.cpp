@@ -10,6 +10,7 @@
 #include "engine/LinearSolve.h"
 #include "model/Circle.h"
 #include "solver/MatrixMemory.h"
+#include "solver/RoundingNoise.h"
 #include "solver/SolverSteps.h"
 
 #include <cmath>
@@ -831,9 +832,10 @@ protected:
     }
 };
 
-TEST_F(LoopTableTest, LoopsLookedAtWhileTheRuleWasWritten)
+// The loops looked at while the rule was written (LoopsLookedAt...).
+const std::vector<LoopTableTest::Loop>& LoopsLookedAt()
 {
-    const std::vector<Loop> loops = {
+    static const std::vector<LoopTableTest::Loop> loops = {
         // The reproducers: 1 m, 0.1 mm, 18 segments at 100 Hz; a 1 m square
         // of four wires of 4 segments at 100 Hz; 0.07 m, 0.25 mm, 76
         // segments at 1 kHz; 0.1 m, 0.5 mm, 99 segments at 1 kHz.
@@ -852,8 +854,31 @@ TEST_F(LoopTableTest, LoopsLookedAtWhileTheRuleWasWritten)
         {0.5, 1e-3, 18, 0, 50.0},
         {1.0, 1e-3, 18, 0, 50.0},
     };
+    return loops;
+}
+
+TEST_F(LoopTableTest, LoopsLookedAtWhileTheRuleWasWritten)
+{
     // The 0.07 m and 0.1 m loops at 1 kHz and the 1 m loop at 20 Hz stop.
-    EXPECT_EQ(Check(loops), 9);
+    EXPECT_EQ(Check(LoopsLookedAt()), 9);
+}
+
+// The same loops where another machine rounds the solves otherwise (each
+// solve's matrix and excitation perturbed by relative noise of n eps / 2,
+// below the fill's own error, three seeds): the same loops stop, the
+// others keep their reactance. The
+// 0.5 m loop at 50 Hz stopped on one BLAS kernel where the others kept it
+// within 0.74 %: the difference of its two fills carried its solves'
+// rounding.
+TEST_F(LoopTableTest, LoopsLookedAtUnderOtherRounding)
+{
+    for (const std::uint64_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        currents::TestRoundingNoise = {0.5, seed};
+        const int kept = Check(LoopsLookedAt());
+        currents::TestRoundingNoise = {};
+        EXPECT_EQ(kept, 9);
+    }
 }
 
 // 40 loops drawn at random over the ranges from `seed`.

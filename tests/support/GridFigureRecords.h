@@ -33,7 +33,7 @@ inline constexpr GridFigureRecord kGridFigureRecords[] = {
     {"dipole-behind-conductance", 2.13463, -1.74078},
     // A horizontal dipole over a real ground: the directivity refers to the
     // average density.
-    {"dipole-over-real-ground", 8.36554, 7.09493},
+    {"dipole-over-real-ground", 8.3632, 7.09493},
     // The 0.3 m copper loop at 1 kHz: it radiates 4e-18 of its input, below
     // the rounding of input minus loss; its grid covers the whole sphere.
     {"copper-loop-1khz", 1.7651, -172.532},

@@ -119,9 +119,10 @@ struct StepRun {
 // impedance, or stopped with its failure's short text and notice.
 struct FirstSourceRun {
     bool kept = false;
-    complexd z;           // the first source's input impedance, where kept
-    std::string caption;  // the failure's short text, where stopped
-    std::string notice;   // the failure's notice, where stopped
+    complexd z;                 // the first source's input impedance, where kept
+    std::vector<complexd> all;  // every source's, in model order, where kept
+    std::string caption;        // the failure's short text, where stopped
+    std::string notice;         // the failure's notice, where stopped
     // The matrix was filled (its phase ran): a run from scratch, not one on
     // stored factors; the notes line of factors dropped.
     bool filled = false;
@@ -401,6 +402,7 @@ protected:
         std::vector<complexd> z(std::max<std::size_t>(sources, 1));
         InputImpedances(*ModelWireList, n, i->data(), f, z.data());
         out.z = z[0];
+        out.all = std::move(z);
         return out;
     }
 

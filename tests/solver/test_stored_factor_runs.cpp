@@ -209,21 +209,10 @@ protected:
 
     TiedOutcome Run()
     {
-        RecordingSink sink;
-        const StepRun step = RunStep(0, &sink);
-        TiedOutcome out;
-        out.notice = step.FailureNotice;
-        out.factorsNote = step.FactorsNote;
-        const std::string filling = "SetPhaseState " +
-                                    std::to_string(ProcessingPhase::PhaseWireElements) + " " +
-                                    std::to_string(PhaseState::Running);
-        for (const std::string& call : step.Calls)
-            out.filled = out.filled || call == filling;
-        const std::optional<std::vector<complexd>> i = KeptCurrents(step, out.caption);
-        if (!i)
-            return out;
-        out.kept = true;
-        InputImpedances(*ModelWireList, ModelUnknowns(), i->data(), kTiedF, out.z.data());
+        const FirstSourceRun run = RunFirstSourceAsSet(kTiedF);
+        TiedOutcome out{run.kept, {}, run.caption, run.notice, run.filled, run.factorsNote};
+        if (run.kept)
+            out.z = {run.all.at(0), run.all.at(1)};
         return out;
     }
 };

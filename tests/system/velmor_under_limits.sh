@@ -4,7 +4,8 @@
 # limits bind, an X display of its own): its window shows, a bulk run of a
 # NEC deck (keys only: Run menu, Run Bulk Simulation, the deck's path in the
 # open dialog) runs the currents, the far field and the near fields and
-# writes their exports, Ctrl+Q ends it, and it exits with status 0.
+# writes their exports, its end box is answered, Ctrl+Q ends it, and it
+# exits with status 0.
 #
 #   velmor_under_limits.sh <velmor> <deck.nec> <prlimit option>
 #   e.g. velmor_under_limits.sh build/src/velmor tests/data/nec/dipole.nec --nproc=3
@@ -109,6 +110,12 @@ until compgen -G "$work/deck/${name}_HField*.csv" >/dev/null; do
   sleep 0.2
 done
 step "bulk run done"
+
+# The bulk run ends with a box that says how many decks it ran: OK.
+window '^Information$'
+xdotool windowfocus --sync "$found"
+xdotool key Return
+step "end box answered"
 
 # Ctrl+Q: the key waits in the queue until the run's command has returned.
 xdotool windowfocus --sync "$main"

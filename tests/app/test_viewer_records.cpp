@@ -5,7 +5,11 @@
 // and Gain read, and the figures every one-frequency record ends with (peak
 // and average density, input power, structure loss; units, far-field
 // option, ground) compared with the stored record's, the densities and
-// powers to a millionth (the solve's rounding differs by kernel).
+// powers to a hundredth of their size: the solve's rounding differs by
+// kernel, and a copper loop at 1 kHz, whose input resistance lies far below
+// its reactance, moves them by 2e-4 from one kernel to the next, while a
+// plot that writes another power (the loss where the sphere's power
+// belongs, say) moves them by their whole size.
 #include "deck_run_fixture.h"
 
 #include "dialogs/shapes/TForm_FieldCut.h"
@@ -24,6 +28,9 @@ namespace {
 constexpr int kDirColumn = 6, kGainColumn = 7;
 // The figures and settings that end every one-frequency far-field record.
 constexpr std::size_t kTrailBytes = 4 * 8 + 5 * 4;
+// How far a density or power of a record may lie from the stored one, as a
+// share of it: well above any kernel's rounding (see above).
+constexpr double kFigureShare = 1e-2;
 
 class ViewerRecords : public DeckRunTest,
                       public ::testing::WithParamInterface<testsupport::GridFigureRecord> {
@@ -72,7 +79,7 @@ TEST_P(ViewerRecords, AreWhatThePlotCommandsWriteAndTheGridShows)
         for (std::size_t k = 0; k < 4; ++k) {
             const double now = HandOverField<double>(written, trail + 8 * k);
             const double then = HandOverField<double>(stored, trail + 8 * k);
-            EXPECT_NEAR(now, then, 1e-6 * std::fabs(then)) << "figure " << k;
+            EXPECT_NEAR(now, then, kFigureShare * std::fabs(then)) << "figure " << k;
         }
         for (std::size_t k = 0; k < 5; ++k)
             EXPECT_EQ(HandOverField<std::int32_t>(written, trail + 32 + 4 * k),

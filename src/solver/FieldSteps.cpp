@@ -17,6 +17,7 @@
 #include "engine/NearField.h"
 #include "engine/PowerBudget.h"
 #include "engine/Quadrature.h"
+#include "engine/SphereQuadrature.h"
 #include "engine/WorkerPool.h"
 #include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
@@ -40,11 +41,7 @@
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-constexpr double kHalfPi = std::numbers::pi / 2.0;
-constexpr double kPi = std::numbers::pi;
 constexpr double kFourPi = 4.0 * std::numbers::pi;
-constexpr double kFiveDegrees = 0.08726646259971647;
-constexpr double kTwoAndAHalfDegrees = 0.04363323129985824;
 
 // Work units of a far-field point: one per unknown and a share of its own
 // (a direction's phases and sums cost about as much as 128 unknowns' samples:
@@ -82,6 +79,19 @@ void SetMediumFrequency(double f, AppSettingsBlock& s)
     s.WaveNumber = kTwoPi * f * std::sqrt(s.MediumEpsR * kEpsilon0 * s.MediumMuR * kMu0);
 }
 
+// The scale in cos(theta) over which the reflection coefficients of the
+// real ground of `s` turn near the horizon at `f`: |rho| = 1 / |sqrt of the
+// soil's complex permittivity relative to the medium's| (FarFieldPattern's
+// RealGroundFactor), within (0, 1].
+double GroundHorizonScale(double f, const AppSettingsBlock& s)
+{
+    const complexd relative =
+        complexd(s.GroundEpsR * s.MediumMuR / (s.MediumEpsR * s.GroundMuR), 0.0) *
+        complexd(1.0, -s.GroundConductivity / (kTwoPi * f * s.GroundEpsR * kEpsilon0));
+    const double scale = 1.0 / std::sqrt(std::abs(relative));
+    return std::isfinite(scale) && scale > 0.0 ? std::min(scale, 1.0) : 0.0;
+}
+
 // Reads the currents of frequency `index` from "current.tmp".
 void ReadCurrents(std::iostream& file, std::uint16_t index, std::vector<complexd>& currents)
 {
@@ -91,16 +101,16 @@ void ReadCurrents(std::iostream& file, std::uint16_t index, std::vector<complexd
 }
 
 // Runs `point(k)` for the points [0, count) in blocks, on up to `threads`
-// threads of the shared pool; with `progress` set the bar advances by one
-// per point, gathered into a few calls a second and complete when the grid
-// is. Returns false when a stop request came between two blocks. A block
+// threads of the shared pool; the bar advances by one for each of the first
+// `shown` points, gathered into a few calls a second and complete when the
+// grid is. Returns false when a stop request came between two blocks. A block
 // gives each thread about kFieldUnitsPerThread units of work (`unitsPerPoint`
 // each), a few milliseconds: every block wakes the pool's threads and waits
 // for the last, which costs more than the work of a few small points, and a
 // stop request is still seen soon.
 template <class PointFunction>
 bool ComputeGrid(StepContext& context, unsigned threads, std::size_t count,
-                 std::size_t unitsPerPoint, bool progress, const PointFunction& point)
+                 std::size_t unitsPerPoint, std::size_t shown, const PointFunction& point)
 {
     WorkerPool& pool = SharedWorkerPool();
     const std::size_t perThread = std::clamp<std::size_t>(
@@ -117,13 +127,14 @@ bool ComputeGrid(StepContext& context, unsigned threads, std::size_t count,
                 point(begin + i);
             },
             used);
-        if (progress)
-            context.Progress.AdvanceProgress(static_cast<std::int32_t>(end - begin));
+        if (begin < shown)
+            context.Progress.AdvanceProgress(
+                static_cast<std::int32_t>(std::min(end, shown) - begin));
         begin = end;
         if (begin < count && context.Stopped())
             return false;
     }
-    if (progress)
+    if (shown > 0)
         context.Progress.FlushProgress();
     return true;
 }
@@ -263,35 +274,20 @@ StepResult RunFarFieldStep(StepContext& context)
     const PairIntegrand integrand = FarFieldIntegrandFor(environment == 3 ? 1 : environment);
     FarFieldParams.FarFieldIntegrand = integrand;
 
-    // The output grid as entered, and the grid the average density is
-    // integrated over. Outside "Full 3D", where the radiated power is the
-    // sphere's (a real ground, an infinite substrate, lossy lines), that is
-    // a 5 by 2.5 degree grid over the upper half space (over the whole
-    // sphere in free space and over a finite slab, where the lower half
-    // space radiates too), or the judging sphere (JudgingSphereOf) at a
-    // frequency whose pattern that grid does not resolve. Elsewhere it is
-    // the output grid; but where the radiated power is the sphere's, an
-    // output grid that leaves part of the space out or does not resolve the
-    // pattern holds no radiated power: the average density is then the
-    // judging sphere's.
+    // The output grid as entered, and the power over the sphere. Where the
+    // radiated power is the sphere's (a real ground, an infinite substrate,
+    // lossy lines) the average density is the integral of the sphere
+    // quadrature (IntegrateOverSphere) on every grid, a cut or a partial
+    // grid as much as "Full 3D". Where it is input minus loss (free space,
+    // a perfect ground, a finite slab) the output grid's integral stands
+    // where the grid covers the space and resolves the pattern
+    // (GridResolvesSphere); elsewhere input minus loss is held to the
+    // quadrature's power.
     const AngleGrid output =
         MakeAngleGrid(s.PhiStart, s.PhiStep, s.PhiStop, s.ThetaStart, s.ThetaStep, s.ThetaStop);
     const bool finiteSlab = environment == 3 && s.FiniteSlab == 1;
     const bool lossyLines = lines.Lossy != 0;
     const bool incident = s.IncidentWave != 0;
-    bool ownGrid = false;
-    double thetaStop = kHalfPi;
-    if (s.FarFieldOption != 0) {
-        if (environment == 2 || (environment == 3 && s.FiniteSlab == 0)) {
-            ownGrid = true;
-        } else if (lossyLines) {
-            ownGrid = true;
-            if (environment == 0 || finiteSlab)
-                thetaStop = kPi;
-        }
-    }
-    const AngleGrid hemisphere =
-        MakeAngleGrid(0.0, kFiveDegrees, kTwoPi, 0.0, kTwoAndAHalfDegrees, thetaStop);
     // Where the radiated power is input minus loss (RadiatedFromCircuit),
     // and where it is the sphere's.
     const bool circuit =
@@ -300,44 +296,42 @@ StepResult RunFarFieldStep(StepContext& context)
     // The far field is exact in free space and over a perfect ground; over
     // a finite slab only a directivity below 1 is ruled out.
     const bool exactSphere = environment == 0 || environment == 1;
+    const bool wholeSphere = environment == 0 || finiteSlab;
 
-    // The grids of each frequency: the judging sphere depends on the
-    // structure's size in wavelengths.
-    struct FrequencyGrids {
+    // The quadrature of each frequency: its band limit follows the
+    // structure's size in wavelengths, its panels over a real ground the
+    // soil's reflection coefficients.
+    struct FrequencyPlan {
         JudgingSphere sphere;
-        AngleGrid judging;
-        AngleGrid integration;
+        SphereRuleShape shape;
         bool outputResolves = false;  // GridResolvesSphere
+        bool quadrature = false;      // the sphere is integrated
+        std::size_t budget = 0;       // its first two rules' points
     };
     const std::uint16_t frequencies = RunFrequencyCount(context);
-    std::vector<FrequencyGrids> plans(frequencies);
+    std::vector<FrequencyPlan> plans(frequencies);
     std::uint64_t progressPoints = 0;
+    std::size_t largestPass = output.Points();
     for (std::uint16_t i = 0; i < frequencies; ++i) {
-        FrequencyGrids& plan = plans[i];
-        plan.sphere = JudgingSphereOf(wires, context.Frequencies[i], s);
-        plan.judging = MakeAngleGrid(0.0, plan.sphere.phiStep, kTwoPi, 0.0, plan.sphere.thetaStep,
-                                     plan.sphere.thetaStop);
+        FrequencyPlan& plan = plans[i];
+        const double f = context.Frequencies[i];
+        plan.sphere = JudgingSphereOf(wires, f, s);
+        plan.shape.degree = plan.sphere.degree;
+        plan.shape.halfSpace = !wholeSphere;
+        plan.shape.horizonScale = environment == 2 ? GroundHorizonScale(f, s) : 0.0;
         plan.outputResolves = GridResolvesSphere(s, plan.sphere);
-        const bool hemisphereResolves = plan.sphere.phiStep >= kFiveDegrees * (1.0 - 1e-9) &&
-                                        plan.sphere.thetaStep >= kTwoAndAHalfDegrees * (1.0 - 1e-9);
-        plan.integration = !ownGrid                                  ? output
-                           : (!sphereRadiated || hemisphereResolves) ? hemisphere
-                                                                     : plan.judging;
-        progressPoints += plan.integration.Points();
+        plan.quadrature = sphereRadiated || (circuit && !plan.outputResolves && plan.sphere.resolves);
+        if (plan.quadrature) {
+            const std::size_t second = MakeSphereRule(plan.shape, 1).Points();
+            plan.budget = MakeSphereRule(plan.shape, 0).Points() + second;
+            largestPass = std::max(largestPass, second);
+        }
+        progressPoints += output.Points() + plan.budget;
     }
     struct SphereTest {
-        double integral;  // IntegrateFarFieldPower
-        double error;     // SphereIntegrationError
+        double integral;  // the power over the sphere, as IntegrateFarFieldPower
+        double error;     // its estimated error
         double peak;      // the largest |E-phi|^2 + |E-theta|^2
-    };
-    // The test of the fields `m` over `grid`, whose power over the sphere
-    // is `integral`.
-    const auto sphereTest = [](const AngleGrid& grid, const FieldMatrices& m, double integral) {
-        return SphereTest{integral,
-                          SphereIntegrationError(m.EPhiRows.data(), m.EThetaRows.data(),
-                                                 grid.PhiCount, grid.ThetaCount, grid.PhiStep,
-                                                 grid.ThetaStart, grid.ThetaStep, integral),
-                          FindPeak(grid, m).Density};
     };
     const auto integrate = [](const AngleGrid& grid, const FieldMatrices& m) {
         return IntegrateFarFieldPower(m.EPhiRows.data(), m.EThetaRows.data(), grid.PhiCount,
@@ -365,21 +359,14 @@ StepResult RunFarFieldStep(StepContext& context)
 
     std::vector<complexd> currents(n);
     const double resistanceBound = ModelResistanceBound(wires, junctions, contacts, s);
-    FieldMatrices first;
-    FieldMatrices second;
-    FieldMatrices judging;
-    if (ownGrid)
-        second.Size(output);
+    FieldMatrices fields;
 
     const std::size_t unitsPerPoint = std::size_t{n} + kFarFieldUnitsPerPoint;
-    std::size_t largestPass = output.Points();
-    for (const FrequencyGrids& plan : plans)
-        largestPass = std::max(largestPass, plan.integration.Points());
     const unsigned threads = FieldStepThreads(largestPass, unitsPerPoint);
     // The currents of the frequency gathered once for every direction.
     std::optional<FarFieldPattern> pattern;
-    auto pass = [&](const AngleGrid& grid, FieldMatrices& m, bool withProgress) {
-        return ComputeGrid(context, threads, grid.Points(), unitsPerPoint, withProgress,
+    const auto pass = [&](const AngleGrid& grid, FieldMatrices& m) {
+        return ComputeGrid(context, threads, grid.Points(), unitsPerPoint, grid.Points(),
                            [&](std::size_t k) {
                                FarFieldParams.FarFieldIntegrand = integrand;
                                const std::size_t p = k / grid.ThetaCount;
@@ -392,8 +379,7 @@ StepResult RunFarFieldStep(StepContext& context)
         if (context.Stopped())
             return StepResult::Stopped;
         const double f = context.Frequencies[i];
-        const FrequencyGrids& plan = plans[i];
-        const AngleGrid& integration = plan.integration;
+        const FrequencyPlan& plan = plans[i];
         progress.ShowFrequency(f);
         progress.SetPhaseState(ProcessingPhase::PhaseFarField, PhaseState::Running);
 
@@ -401,45 +387,52 @@ StepResult RunFarFieldStep(StepContext& context)
         ReadCurrents(currentFile, i, currents);
         pattern.emplace(wires, junctions, contacts, currents.data(), s);
 
-        first.Size(integration);
-        if (!pass(integration, first, true))
+        fields.Size(output);
+        if (!pass(output, fields))
             return StepResult::Stopped;
-        Peak peak = FindPeak(integration, first);
+        const Peak peak = FindPeak(output, fields);
         PowerRecord record;
         record.Frequency = f;
-        const double integral = integrate(integration, first);
+        const double integral = integrate(output, fields);
         record.AverageDensity = integral / (kFourPi * eta);
-
-        // The judging sphere's fields of this frequency, computed once where
-        // a figure needs them; false where a stop request came.
-        std::optional<SphereTest> judged;
-        const auto judgeOnSphere = [&]() {
-            if (judged)
-                return true;
-            judging.Size(plan.judging);
-            if (!pass(plan.judging, judging, false))
-                return false;
-            judged = sphereTest(plan.judging, judging, integrate(plan.judging, judging));
-            return true;
-        };
-
-        const FieldMatrices* written = &first;
-        if (ownGrid) {
-            if (!pass(output, second, false))
-                return StepResult::Stopped;
-            peak = FindPeak(output, second);
-            written = &second;
-        } else if (sphereRadiated && !plan.outputResolves) {
-            // A "Full 3D" grid that leaves out part of the space, or whose
-            // steps do not resolve the pattern: its integral is no radiated
-            // power.
-            if (!judgeOnSphere())
-                return StepResult::Stopped;
-            record.AverageDensity = judged->integral / (kFourPi * eta);
-        }
         record.PeakDensity = peak.Density / eta;
         record.PhiOfMax = output.Phi(peak.PhiIndex);
         record.ThetaOfMax = output.Theta(peak.ThetaIndex);
+
+        // The quadrature's power of this frequency, computed once where a
+        // figure needs it; false where a stop request came. Its first two
+        // rules are in the progress total.
+        std::optional<SphereTest> sphere;
+        std::size_t budget = plan.budget;
+        const auto integrateSphere = [&]() {
+            if (sphere)
+                return true;
+            const SphereDensities densities = [&](const SphereRule& rule,
+                                                  std::vector<double>& density) {
+                const std::size_t shown = std::min(budget, rule.Points());
+                budget -= shown;
+                return ComputeGrid(context, threads, rule.Points(), unitsPerPoint, shown,
+                                   [&](std::size_t k) {
+                                       FarFieldParams.FarFieldIntegrand = integrand;
+                                       complexd ePhi, eTheta;
+                                       pattern->Point(rule.Phi(k % rule.phiCount),
+                                                      rule.theta[k / rule.phiCount], ePhi, eTheta);
+                                       density[k] = std::norm(ePhi) + std::norm(eTheta);
+                                   });
+            };
+            SphereIntegral result;
+            if (!IntegrateOverSphere(plan.shape, kSphereTolerance, 0.0, kSphereMaxLevel,
+                                     densities, result))
+                return false;
+            sphere = SphereTest{result.value, result.error, result.peak};
+            return true;
+        };
+
+        if (sphereRadiated) {
+            if (!integrateSphere())
+                return StepResult::Stopped;
+            record.AverageDensity = sphere->integral / (kFourPi * eta);
+        }
 
         PowerBudget(wires, modelUnknowns, currents.data(), f, record.InputPower,
                     record.StructureLoss, s);
@@ -465,23 +458,28 @@ StepResult RunFarFieldStep(StepContext& context)
             if (!fromSphere && record.InputPower != 0.0) {
                 // Input minus loss is held to the power of a sphere that
                 // resolves the pattern: the output grid where it does, else
-                // the judging sphere; a grid that does not resolve the
-                // pattern holds nothing (its integral misses the lobes it
-                // steps over). Where they disagree beyond the sphere's
-                // integration error and the solve's balance, input minus
-                // loss is the solve's power-balance error (a very lossy loop
-                // over a perfect ground: 1e13 times what its pattern
-                // carries), written as above; in a model that takes no power
-                // but by radiation, it is the input power itself that is in
-                // doubt (a source's resistance at its rounding), written as
-                // none: its gain is its directivity.
+                // the quadrature; a grid that does not resolve the pattern
+                // holds nothing (its integral misses the lobes it steps
+                // over). Where they disagree beyond the sphere's integration
+                // error and the solve's balance, input minus loss is the
+                // solve's power-balance error (a very lossy loop over a
+                // perfect ground: 1e13 times what its pattern carries),
+                // written as above; in a model that takes no power but by
+                // radiation, it is the input power itself that is in doubt
+                // (a source's resistance at its rounding), written as none:
+                // its gain is its directivity.
                 std::optional<SphereTest> test;
                 if (plan.outputResolves) {
-                    test = sphereTest(integration, first, integral);
-                } else if (plan.sphere.resolves) {
-                    if (!judgeOnSphere())
+                    test = SphereTest{integral,
+                                      SphereIntegrationError(
+                                          fields.EPhiRows.data(), fields.EThetaRows.data(),
+                                          output.PhiCount, output.ThetaCount, output.PhiStep,
+                                          output.ThetaStart, output.ThetaStep, integral),
+                                      peak.Density};
+                } else if (plan.quadrature) {
+                    if (!integrateSphere())
                         return StepResult::Stopped;
-                    test = judged;
+                    test = sphere;
                 }
                 // The powers in watts, as the views form them: 4 pi r^2
                 // times a density.
@@ -499,17 +497,19 @@ StepResult RunFarFieldStep(StepContext& context)
             }
             // The radiated power the views then show is the sphere's: the
             // record's average density is that of a sphere that resolves the
-            // pattern (the judging sphere's at its finest steps where none
-            // does).
+            // pattern.
             if (fromSphere && !plan.outputResolves) {
-                if (!judgeOnSphere())
+                if (!integrateSphere())
                     return StepResult::Stopped;
-                record.AverageDensity = judged->integral / (kFourPi * eta);
+                record.AverageDensity = sphere->integral / (kFourPi * eta);
             }
         }
+        // A budgeted quadrature the figures did not need.
+        if (budget > 0)
+            progress.AdvanceProgress(static_cast<std::int32_t>(budget));
         const bool stored = context.WriteUnlessStopped([&] {
-            WriteComplexRecord(ephiOut, output.PhiCount, output.ThetaCount, f, written->EPhi);
-            WriteComplexRecord(ethetaOut, output.PhiCount, output.ThetaCount, f, written->ETheta);
+            WriteComplexRecord(ephiOut, output.PhiCount, output.ThetaCount, f, fields.EPhi);
+            WriteComplexRecord(ethetaOut, output.PhiCount, output.ThetaCount, f, fields.ETheta);
             WritePowerRecord(poyntingOut, record);
             FlushRecord(ephiFile);
             FlushRecord(ethetaFile);
@@ -645,7 +645,7 @@ StepResult RunNearFieldStep(StepContext& context, bool magnetic)
         SetMediumFrequency(f, s);
 
         const bool done =
-            ComputeGrid(context, threads, points, unitsPerPoint, true, [&](std::size_t k) {
+            ComputeGrid(context, threads, points, unitsPerPoint, points, [&](std::size_t k) {
                 const std::size_t i3 = k % n3;
                 const std::size_t i2 = (k / n3) % n2;
                 const std::size_t i1 = k / (std::size_t{n3} * n2);

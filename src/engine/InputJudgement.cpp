@@ -273,7 +273,8 @@ JudgingSphere JudgingSphereOf(const WireList& wires, double frequency, const App
     judging.resolves = std::isfinite(wanted) && wanted >= kFinestJudgingStep;
     const double step = judging.resolves ? std::min(kCoarsest, wanted) : kFinestJudgingStep;
     const double band = k * radius;
-    judging.degree = static_cast<int>(std::ceil(std::isfinite(band) ? std::min(band, double{kLargestBandDegree}) : 0.0)) +
+    judging.degree = static_cast<int>(std::ceil(
+                         std::isfinite(band) ? std::min(band, double{kLargestBandDegree}) : 0.0)) +
                      kBandMargin;
     judging.thetaStop = wholeSphere ? kPi : 0.5 * kPi;
     // Whole numbers of steps over both ranges, none coarser than `step`.

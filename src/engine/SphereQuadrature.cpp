@@ -47,7 +47,8 @@ double SphereRule::Phi(std::size_t j) const
 
 SphereRule MakeSphereRule(const SphereRuleShape& shape, int level)
 {
-    const int degree = std::max(shape.degree, 1) + 4 * level + std::max(shape.degree, 1) * level / 4;
+    const int degree =
+        std::max(shape.degree, 1) + 4 * level + std::max(shape.degree, 1) * level / 8;
     const double low = shape.halfSpace ? 0.0 : -1.0;
     const double span = 1.0 - low;
     // The panels in x: one over the whole range, or over a real ground
@@ -94,8 +95,8 @@ double IntegrateOnRule(const SphereRule& rule, const std::vector<double>& densit
     return sum;
 }
 
-bool IntegrateOverSphere(const SphereRuleShape& shape, double tolerance, double floor,
-                         int maxLevel, const SphereDensities& densities, SphereIntegral& result)
+bool IntegrateOverSphere(const SphereRuleShape& shape, double tolerance, double floor, int maxLevel,
+                         const SphereDensities& densities, SphereIntegral& result)
 {
     result = SphereIntegral{};
     std::vector<double> density;

@@ -78,8 +78,8 @@ using SphereDensities = std::function<bool(const SphereRule& rule, std::vector<d
 // the value does not matter), at most `maxLevel` (at least 1) levels; the
 // last value and its estimated error where none meets it. False where
 // `densities` reports a stop. `densities` is called once per level.
-bool IntegrateOverSphere(const SphereRuleShape& shape, double tolerance, double floor,
-                         int maxLevel, const SphereDensities& densities, SphereIntegral& result);
+bool IntegrateOverSphere(const SphereRuleShape& shape, double tolerance, double floor, int maxLevel,
+                         const SphereDensities& densities, SphereIntegral& result);
 
 // The relative tolerance the far-field step integrates to: the figures
 // formed from the integral show three or four digits, and a sound solve's

@@ -17,8 +17,7 @@ std::optional<PlotPowers> PlotPowersOf(const PowerRecord& record, const std::vec
 {
     const FarFieldFigures figures =
         ComputeFarFieldFigures(record, ePhi, eTheta, phiCount, thetaCount);
-    const ShownPowerFigures shown =
-        ShowPowerFigures(record, figures, judged, FarFieldCoversSphere());
+    const ShownPowerFigures shown = ShowPowerFigures(record, figures, judged);
     if (!shown.gain || !std::isfinite(*shown.gain) || !(*shown.gain > 0.0))
         return std::nullopt;
     if (judged.inputPower) {
@@ -68,8 +67,7 @@ GridShown GridShownAt(std::size_t index)
         files.Read(static_cast<std::uint16_t>(index));
         const FarFieldFigures figures = ComputeFarFieldFigures(
             files.Power, files.EPhi, files.ETheta, files.PhiCount(), files.ThetaCount());
-        const ShownPowerFigures grid =
-            ShowPowerFigures(files.Power, figures, here, FarFieldCoversSphere());
+        const ShownPowerFigures grid = ShowPowerFigures(files.Power, figures, here);
         if (grid.efficiency && std::isfinite(*grid.efficiency))
             shown.efficiency = grid.efficiency;
     } catch (const std::bad_alloc&) {

@@ -71,7 +71,7 @@ FarFieldFigures ComputeFarFieldFigures(const PowerRecord& record, const std::vec
 }
 
 ShownPowerFigures ShowPowerFigures(const PowerRecord& record, const FarFieldFigures& figures,
-                                   const InputResolution& judged, bool sphere)
+                                   const InputResolution& judged)
 {
     constexpr double kInfinite = std::numeric_limits<double>::infinity();
     ShownPowerFigures shown;
@@ -79,7 +79,7 @@ ShownPowerFigures ShowPowerFigures(const PowerRecord& record, const FarFieldFigu
     const bool fromCircuit = judged.inputPower && judged.radiatedPower;
     if (!circuit || fromCircuit) {
         shown.radiated = figures.radiated;
-    } else if (sphere) {
+    } else {
         shown.radiated = figures.sphereAverage;
         shown.radiatedFromSphere = true;
     }

@@ -35,12 +35,12 @@ bool RadiatedFromCircuit();
 double RadiatedPower(double pin, double loss, double sphereAverage);
 
 // The radiated power, directivity, gain and efficiency the views show of a
-// record whose solution was judged `judged` (JudgeRunInputs), over a grid
-// that covers the sphere or not (`sphere`: FarFieldCoversSphere). The
-// radiated power is RadiatedPower's where it carries a digit: the sphere's,
-// or the circuit's input minus loss where both powers resolve it; where
-// they do not, it is the sphere's where the grid covers the sphere, and
-// none elsewhere. The directivity is the peak EIRP over it, the efficiency
+// record whose solution was judged `judged` (JudgeRunInputs). The radiated
+// power is RadiatedPower's where it carries a digit: the sphere's, or the
+// circuit's input minus loss where both powers resolve it; where they do
+// not, the sphere's (every record's average density is the whole space's:
+// the far-field step integrates the sphere wherever the output grid does
+// not cover or resolve it). The directivity is the peak EIRP over it, the efficiency
 // it over the input power (where that is resolved). The gain is the peak
 // EIRP over the input power; where the input power is not resolved, a
 // model without loss in a lossless setting has the gain of its directivity
@@ -53,7 +53,7 @@ struct ShownPowerFigures {
     bool radiatedFromSphere = false;    // the circuit's input minus loss is noise
 };
 ShownPowerFigures ShowPowerFigures(const PowerRecord& record, const FarFieldFigures& figures,
-                                   const InputResolution& judged, bool sphere);
+                                   const InputResolution& judged);
 
 // The figures of `record` and its [phi][theta] grids `ePhi` and `eTheta` of
 // phiCount x thetaCount values each, by the far-field settings in force

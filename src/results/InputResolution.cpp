@@ -143,7 +143,6 @@ QString UnresolvedInputNote(const std::vector<InputResolution>& judged)
     QStringList radiated;
     double bound = ModelResistanceBound();
     const bool circuit = RadiatedFromCircuit();
-    const bool sphere = FarFieldCoversSphere();
     for (std::size_t f = 0; f < judged.size() && f < s.Frequencies.size(); ++f) {
         const QString text = FloatToText(s.Frequencies[f] * s.FrequencyUnitFactor);
         // A resistance the sphere's power contradicts has its own note
@@ -152,7 +151,7 @@ QString UnresolvedInputNote(const std::vector<InputResolution>& judged)
             frequencies << text;
             bound = std::max(bound, judged[f].formingBound);
         }
-        if (!judged[f].inputPower && circuit && sphere && judged[f].lossless)
+        if (!judged[f].inputPower && circuit && judged[f].lossless)
             lossless << text;
         if (judged[f].inputPower && !judged[f].radiatedPower && circuit && !judged[f].balance)
             radiated << text;
@@ -165,8 +164,7 @@ QString UnresolvedInputNote(const std::vector<InputResolution>& judged)
                    "Input resistance below what the solve resolves (the bound is %1 Ohm) at %2 %3: "
                    "no input power, VSWR or S11 is shown there, nor a gain or efficiency "
                    "formed from the input power, and the directivity is formed from the "
-                   "power the far-field sphere collects where the far-field grid covers the "
-                   "sphere.")
+                   "power the far-field sphere collects.")
                    .arg(Number(bound), frequencies.join(QStringLiteral(", ")), unit);
     if (!lossless.isEmpty())
         notes << QStringLiteral("The model takes no power but by radiation at %1 %2: its gain "
@@ -175,14 +173,9 @@ QString UnresolvedInputNote(const std::vector<InputResolution>& judged)
     if (!radiated.isEmpty())
         notes << QStringLiteral("At %1 %2 the model's radiated power is below what input minus "
                                 "loss resolves: the efficiency is too small to compute this way. "
-                                "%3")
-                     .arg(radiated.join(QStringLiteral(", ")), unit,
-                          sphere ? QStringLiteral("The radiated power, efficiency and "
-                                                  "directivity shown there are formed from the "
-                                                  "power the far-field sphere collects.")
-                                 : QStringLiteral("No radiated power, efficiency or directivity "
-                                                  "is shown there: the far-field grid does not "
-                                                  "cover the sphere."));
+                                "The radiated power, efficiency and directivity shown there are "
+                                "formed from the power the far-field sphere collects.")
+                     .arg(radiated.join(QStringLiteral(", ")), unit);
     return notes.join(QLatin1Char(' '));
 }
 
@@ -209,19 +202,14 @@ QString SphereBalanceNote(const std::vector<InputResolution>& judged)
                      .arg(lossless.join(QStringLiteral(", ")), unit);
     if (balance.isEmpty())
         return notes.join(QLatin1Char(' '));
-    const bool sphere = FarFieldCoversSphere();
     notes << QStringLiteral(
                  "At %1 %2 input minus loss disagrees with the power the far-field "
                  "sphere collects by more than the sphere's integration error allows: "
                  "it is not the radiated power there (the solve's power-balance error, or a "
-                 "power taken where no loss is counted). %3")
-                 .arg(balance.join(QStringLiteral(", ")), unit,
-                      sphere
-                          ? QStringLiteral("The radiated power, efficiency and directivity shown "
-                                           "there are formed from the power the far-field sphere "
-                                           "collects.")
-                          : QStringLiteral("No radiated power, efficiency or directivity is shown "
-                                           "there: the far-field grid does not cover the sphere."));
+                 "power taken where no loss is counted). The radiated power, efficiency and "
+                 "directivity shown there are formed from the power the far-field sphere "
+                 "collects.")
+                 .arg(balance.join(QStringLiteral(", ")), unit);
     return notes.join(QLatin1Char(' '));
 }
 
@@ -284,5 +272,3 @@ QString LeftOutNote(const QString& output, const std::vector<std::size_t>& indic
     return QStringLiteral("The %1 shows the other frequencies and leaves these out. ").arg(output) +
            NoScaleReason(indices, JudgeRunInputs());
 }
-
-bool FarFieldCoversSphere() { return true; }

@@ -89,11 +89,3 @@ QString UnresolvedInputNote(const std::vector<InputResolution>& judged);
 // resistance is in doubt there and its gain is its directivity. Empty
 // without any.
 QString SphereBalanceNote(const std::vector<InputResolution>& judged);
-
-// Whether the far-field records' average densities cover all the space the
-// model radiates into (the whole sphere over free space and a finite slab,
-// the upper half space over a ground) where a figure is formed from them:
-// the far-field step integrates over the judging sphere (JudgingSphereOf)
-// wherever the output grid leaves part of that space out or does not
-// resolve the pattern, so every record it writes does.
-bool FarFieldCoversSphere();

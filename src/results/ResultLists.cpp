@@ -315,7 +315,6 @@ ResultTable PowerBudgetTable()
 
     const bool fullSphere = s.FarFieldOption == 0;
     const std::vector<InputResolution> judged = JudgeRunInputs();
-    const bool sphere = FarFieldCoversSphere();
 
     for (std::uint16_t f = 0; f < s.FrequencyCount; ++f) {
         files.Read(f);
@@ -323,8 +322,8 @@ ResultTable PowerBudgetTable()
         // An input power formed from resistances that carry no digit is noise:
         // nothing formed from it is listed, and the row keeps the drive it was
         // computed with. So is a radiated power input minus loss below what
-        // the two resolve. The radiated power is then the sphere's where the
-        // grid covers it (ShowPowerFigures).
+        // the two resolve. The radiated power is then the sphere's
+        // (ShowPowerFigures).
         const InputResolution judgedHere = f < judged.size() ? judged[f] : InputResolution{};
         const bool resolved = judgedHere.inputPower;
 
@@ -343,7 +342,7 @@ ResultTable PowerBudgetTable()
         const FarFieldFigures figures =
             ComputeFarFieldFigures(p, ePhi, eTheta, phiCount, thetaCount);
         const double sphereAverage = figures.sphereAverage;
-        const ShownPowerFigures shown = ShowPowerFigures(p, figures, judgedHere, sphere);
+        const ShownPowerFigures shown = ShowPowerFigures(p, figures, judgedHere);
         const auto ratio = [](std::optional<double> value, bool decibels) {
             if (!value)
                 return kUnresolved;

@@ -727,7 +727,6 @@ void ResultsPages::FarFieldPass()
             const std::uint16_t phiCount = files.PhiCount();
             const std::uint16_t thetaCount = files.ThetaCount();
             const std::vector<InputResolution> judged = JudgeRunInputs();
-            const bool sphere = FarFieldCoversSphere();
 
             for (; f < count; ++f) {
                 const int row = kFirstRow + f;
@@ -738,14 +737,14 @@ void ResultsPages::FarFieldPass()
                 // An input power formed from a resistance below what the solve
                 // resolves is noise, and so is a radiated power input minus
                 // loss below what the two resolve: nothing is formed from
-                // them, and the radiated power is the sphere's where the grid
-                // covers it (ShowPowerFigures).
+                // them, and the radiated power is the sphere's
+                // (ShowPowerFigures).
                 const InputResolution judgedHere = static_cast<std::size_t>(f) < judged.size()
                                                        ? judged[static_cast<std::size_t>(f)]
                                                        : InputResolution{};
                 const FarFieldFigures figures =
                     ComputeFarFieldFigures(p, files.EPhi, files.ETheta, phiCount, thetaCount);
-                const ShownPowerFigures shown = ShowPowerFigures(p, figures, judgedHere, sphere);
+                const ShownPowerFigures shown = ShowPowerFigures(p, figures, judgedHere);
                 const double x = CellNumber(StringGrid_Results->Cells(1, row));
                 SetRatioCell(6, row, shown.directivity);
                 if (SetRatioCell(7, row, shown.gain))

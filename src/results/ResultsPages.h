@@ -18,8 +18,7 @@
 // Where a source's input resistance carries no digit (results/
 // InputResolution.h), Rin, VSWR and S11 (impedance pass) and gain and
 // efficiency (far-field pass) are blank and have no chart point; the
-// directivity is formed from the power the far-field sphere collects where
-// the grid covers the sphere, else blank too. A value that is not finite is
+// directivity is formed from the power the far-field sphere collects. A value that is not finite is
 // never written as a number: its cell stays blank.
 //
 // Failures: a result file that cannot be opened, or a record the files layer

@@ -320,7 +320,8 @@ StepResult RunFarFieldStep(StepContext& context)
         plan.shape.halfSpace = !wholeSphere;
         plan.shape.horizonScale = environment == 2 ? GroundHorizonScale(f, s) : 0.0;
         plan.outputResolves = GridResolvesSphere(s, plan.sphere);
-        plan.quadrature = sphereRadiated || (circuit && !plan.outputResolves && plan.sphere.resolves);
+        plan.quadrature =
+            sphereRadiated || (circuit && !plan.outputResolves && plan.sphere.resolves);
         if (plan.quadrature) {
             const std::size_t second = MakeSphereRule(plan.shape, 1).Points();
             plan.budget = MakeSphereRule(plan.shape, 0).Points() + second;
@@ -421,8 +422,8 @@ StepResult RunFarFieldStep(StepContext& context)
                                    });
             };
             SphereIntegral result;
-            if (!IntegrateOverSphere(plan.shape, kSphereTolerance, 0.0, kSphereMaxLevel,
-                                     densities, result))
+            if (!IntegrateOverSphere(plan.shape, kSphereTolerance, 0.0, kSphereMaxLevel, densities,
+                                     result))
                 return false;
             sphere = SphereTest{result.value, result.error, result.peak};
             return true;
@@ -470,12 +471,12 @@ StepResult RunFarFieldStep(StepContext& context)
                 // its gain is its directivity.
                 std::optional<SphereTest> test;
                 if (plan.outputResolves) {
-                    test = SphereTest{integral,
-                                      SphereIntegrationError(
-                                          fields.EPhiRows.data(), fields.EThetaRows.data(),
-                                          output.PhiCount, output.ThetaCount, output.PhiStep,
-                                          output.ThetaStart, output.ThetaStep, integral),
-                                      peak.Density};
+                    test = SphereTest{
+                        integral,
+                        SphereIntegrationError(fields.EPhiRows.data(), fields.EThetaRows.data(),
+                                               output.PhiCount, output.ThetaCount, output.PhiStep,
+                                               output.ThetaStart, output.ThetaStep, integral),
+                        peak.Density};
                 } else if (plan.quadrature) {
                     if (!integrateSphere())
                         return StepResult::Stopped;

@@ -118,8 +118,8 @@ protected:
         const std::uint16_t phiCount = 721;
         std::vector<complexd> ePhi(std::size_t{phiCount} * thetaCount);
         std::vector<complexd> eTheta(ePhi.size());
-        for (auto [name, data] : {std::pair{ResultFileName::Ephi, &ePhi},
-                                  std::pair{ResultFileName::Etheta, &eTheta}}) {
+        for (auto [name, data] :
+             {std::pair{ResultFileName::Ephi, &ePhi}, std::pair{ResultFileName::Etheta, &eTheta}}) {
             std::ifstream file(WorkFolderFile(name), std::ios::binary);
             platform::BinaryReader in(file);
             if (!ReadComplexRecord(in, 0, phiCount, thetaCount, *data))

@@ -195,7 +195,7 @@ TEST_P(PlotDoors, OpenWithTheGridsFigures)
                                        HandOverField<double>(handOver, at + 40),
                                        HandOverField<double>(handOver, at + 48),
                                        AppSettings.EnvironmentKind,
-                                       FarFieldCoversSphere()};
+                                       true};
             std::vector<complexd> ePhi(phi * theta), eTheta(phi * theta);
             std::memcpy(ePhi.data(), handOver.data() + at + 56, ePhi.size() * 16);
             std::memcpy(eTheta.data(), handOver.data() + at + 56 + ePhi.size() * 16,

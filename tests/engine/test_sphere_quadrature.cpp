@@ -79,10 +79,11 @@ std::vector<ClosedForm> ClosedForms()
     // Two isotropic sources 10 wavelengths apart along an oblique axis:
     // 2 + 2 cos(k d u), 8 pi (1 + sin(k d) / (k d)); k R = k d / 2.
     const double kd = 2.0 * kPi * 10.3;
-    cases.push_back({"pair ten wavelengths apart",
-                     [kd](double t, double p) { return 2.0 + 2.0 * std::cos(kd * Along(t, p, 1.2, 0.4)); },
-                     {static_cast<int>(std::ceil(kd / 2.0)), false, 0.0},
-                     8.0 * kPi * (1.0 + std::sin(kd) / kd)});
+    cases.push_back(
+        {"pair ten wavelengths apart",
+         [kd](double t, double p) { return 2.0 + 2.0 * std::cos(kd * Along(t, p, 1.2, 0.4)); },
+         {static_cast<int>(std::ceil(kd / 2.0)), false, 0.0},
+         8.0 * kPi * (1.0 + std::sin(kd) / kd)});
     // The same pair, vertical, over the upper half space: the density is
     // even in cos(theta), so the half space holds half of it.
     cases.push_back({"vertical pair over the half space",
@@ -180,7 +181,8 @@ TEST(GaussLegendre, IntegratesPolynomialsToTheirDegree)
     std::vector<double> nodes, weights;
     for (const std::size_t n : {1u, 2u, 5u, 40u, 201u}) {
         GaussLegendreRule(n, nodes, weights);
-        for (std::size_t degree = 0; degree <= 2 * n - 1; degree += std::max<std::size_t>(1, n / 3)) {
+        for (std::size_t degree = 0; degree <= 2 * n - 1;
+             degree += std::max<std::size_t>(1, n / 3)) {
             double sum = 0.0;
             for (std::size_t i = 0; i < n; ++i)
                 sum += weights[i] * std::pow(nodes[i], static_cast<double>(degree));

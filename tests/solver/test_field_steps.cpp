@@ -214,16 +214,16 @@ TEST_F(FieldStepTest, FarFieldRecordsEqualThePointRoutine)
 }
 
 // With lossy lines and a cut as output grid, the average density comes from
-// a 5 by 2.5 degree grid: over the whole sphere in free space, over the upper
+// the sphere quadrature: over the whole sphere in free space, over the upper
 // half over a perfect ground. Either way the radiated power is the input
-// power of a loss-free antenna.
+// power of a loss-free antenna, and the bar counts the quadrature's
+// directions beside the cut's 25 and ends full.
 TEST_F(FieldStepTest, AveragePowerOfACutCoversTheRadiatingSpace)
 {
     struct Case {
         std::int32_t environment;
-        std::int32_t progressTotal;
     };
-    for (const Case c : {Case{0, 73 * 73}, Case{1, 73 * 37}}) {
+    for (const Case c : {Case{0}, Case{1}}) {
         SCOPED_TRACE(testing::Message() << "environment " << c.environment);
         ClearModel();
         AppSettings.EnvironmentKind = c.environment;
@@ -244,7 +244,14 @@ TEST_F(FieldStepTest, AveragePowerOfACutCoversTheRadiatingSpace)
         AppSettings.ThetaStep = 0.125;
         AppSettings.ThetaStop = 3.0;
         const StepRun run = RunStep(1);
-        EXPECT_EQ(run.Calls[11], "ResetProgress " + std::to_string(c.progressTotal));
+        ASSERT_EQ(run.Calls[11].rfind("ResetProgress ", 0), 0u) << run.Calls[11];
+        const int total = std::stoi(run.Calls[11].substr(14));
+        int advanced = 0;
+        for (const std::string& call : run.Calls)
+            if (call.rfind("StepProgress ", 0) == 0)
+                advanced += std::stoi(call.substr(13));
+        EXPECT_GT(total, 25);
+        EXPECT_EQ(advanced, total);
         const PowerRecord p = ReadPower(0);
         const double radiated = 4.0 * kPi * p.AverageDensity;
         EXPECT_NEAR(radiated / p.InputPower, 1.0, 0.01);

@@ -121,8 +121,10 @@ TEST_F(SolverThreadTest, TwoFrequencyCurrentsRunFollowsThePhaseSequence)
     EXPECT_EQ(AppSettings.CurrentTmpHandle, 0);
 }
 
-// The far-field step: the bar counts every direction; a near-field result of
-// an earlier command is not shown as part of this run.
+// The far-field step: the bar counts every direction, the output grid's and
+// those of the sphere quadrature that holds the lossless dipole's input
+// power where the partial grid cannot, and ends full; a near-field result
+// of an earlier command is not shown as part of this run.
 TEST_F(SolverThreadTest, FarFieldStepProgressCountsEveryDirection)
 {
     AddShortDipole();
@@ -136,17 +138,23 @@ TEST_F(SolverThreadTest, FarFieldStepProgressCountsEveryDirection)
     AppSettings.ThetaStop = 1.0;  // 4 values
     AppSettings.NearEDone = 1;
     const StepRun run = RunStep(1);
+    ASSERT_GE(run.Calls.size(), 14u);
     std::vector<std::string> head(run.Calls.begin(), run.Calls.begin() + 14);
+    const std::string reset = run.Calls[11];
+    ASSERT_EQ(reset.rfind("ResetProgress ", 0), 0u) << reset;
+    const int total = std::stoi(reset.substr(14));
+    // Both frequencies' 12 directions and more: the quadrature's.
+    EXPECT_GT(total, 24);
     EXPECT_EQ(head, (std::vector<std::string>{
                         "SetPhaseState 1 1", "SetPhaseState 2 1", "SetPhaseState 3 1",
                         "SetPhaseState 4 1", "SetPhaseState 5 1", "SetPhaseState 6 1",
                         "SetPhaseState 7 1", "SetPhaseState 8 1", "SetPhaseState 10 2",
-                        "SetPhaseState 11 2", "SetPhaseState 12 4", "ResetProgress 24",
-                        "ShowRunning", "ShowFrequency " + std::to_string(3e8)}));
+                        "SetPhaseState 11 2", "SetPhaseState 12 4", reset, "ShowRunning",
+                        "ShowFrequency " + std::to_string(3e8)}));
     auto count = [&](const std::string& call) {
         return std::count(run.Calls.begin(), run.Calls.end(), call);
     };
-    EXPECT_EQ(ProgressWeights(run.Calls), 24);
+    EXPECT_EQ(ProgressWeights(run.Calls), total);
     EXPECT_EQ(count("SetPhaseState 9 0"), 2);
     EXPECT_EQ(count("SetPhaseState 9 1"), 2);
     EXPECT_EQ(run.Calls.back(), "FinishStep close=0");

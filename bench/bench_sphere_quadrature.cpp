@@ -1,0 +1,146 @@
+// The far-field step's sphere quadrature (IntegrateOverSphere): the step of
+// one frequency for a half-wave dipole 0.05 wavelength over sea water on a
+// partial grid of 35 directions, where the radiated power is the
+// quadrature's (refined toward the horizon, where sea water's reflection
+// coefficients turn within a degree); and the quadrature alone over the
+// same dipole's analytic pattern in free space and over the half space, by
+// the structure's size in wavelengths (the rule's degree). Counters:
+// `points` the directions the quadrature computed, `level` the rule taken.
+#include "engine/SphereQuadrature.h"
+#include "model/Connections.h"
+#include "model/Linear.h"
+#include "model/ModelContainers.h"
+#include "model/TransLine.h"
+#include "model/Wire.h"
+#include "model/WireList.h"
+#include "settings/AppSettings.h"
+#include "solver/RunFiles.h"
+#include "solver/Thread_MatrixFilling.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// A vertical half wave of 21 segments at 14.2 MHz, its lower end 0.05
+// wavelength over sea water, fed at its centre; far field over 5 by 7
+// directions from (10, 20) degrees in 10 by 15 degree steps.
+void BuildSeaWaterDipole()
+{
+    CreateModelContainers();
+    LinkModelContainers();
+    ModelTransLineList->Clear();
+    ModelGNDConnectList->Clear();
+    ModelConnectList->Clear();
+    ModelWireList->Clear();
+    const double f = 14.2e6;
+    const double lambda = 1.0 / (f * std::sqrt(kEpsilon0 * kMu0));
+    auto w = std::make_unique<Linear>();
+    w->SetSectionAndMaterial(21, SectionKind::Circular, 1e-3, 0.0, 0.0, 1.0, 1.0, 0.0);
+    w->SetByTwoPoints(0.0, 0.0, 0.05 * lambda, 0.0, 0.0, 0.55 * lambda, true);
+    auto s = std::make_unique<WireSource>();
+    s->Amplitude = 1.0;
+    s->ImpedanceKind = LoadKind::ResistanceReactance;
+    w->SetSource(std::move(s), 10);
+    ModelWireList->Append(std::move(w));
+    AppSettingsBlock& a = AppSettings;
+    a.Frequencies.assign(1, f);
+    a.FrequencyCount = 1;
+    a.MaxWaveNumber = MaxWaveNumberAt(a, f);
+    a.EnvironmentKind = 2;
+    a.GroundZ = 0.0;
+    a.GroundEpsR = 80.0;
+    a.GroundMuR = 1.0;
+    a.GroundConductivity = 5.0;
+    a.IncidentWave = 0;
+    a.NgfEnabled = 0;
+    a.NgfReady = 0;
+    a.FarFieldOption = 0;
+    a.PhiStart = 20.0 * kPi / 180.0;
+    a.PhiStep = 15.0 * kPi / 180.0;
+    a.PhiStop = a.PhiStart + 6.0 * a.PhiStep;
+    a.ThetaStart = 10.0 * kPi / 180.0;
+    a.ThetaStep = 10.0 * kPi / 180.0;
+    a.ThetaStop = a.ThetaStart + 4.0 * a.ThetaStep;
+}
+
+void RunMode(int mode)
+{
+    AppSettings.SimulationMode = mode;
+    Thread_MatrixFilling thread(false, SolverRunOptions{});
+    thread.WaitFor();
+}
+
+void BM_FarFieldStepSeaWaterPartialGrid(benchmark::State& state)
+{
+    const AppSettingsBlock saved = AppSettings;
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.path().toStdString();
+    BuildSeaWaterDipole();
+    SolverResultFiles.Create(ResultFile::Current, folder);
+    RunMode(0);
+    SolverResultFiles.CloseAll();
+    for (auto _ : state) {
+        SolverResultFiles.OpenForReading(ResultFile::Current, folder);
+        SolverResultFiles.Create(ResultFile::Ephi, folder);
+        SolverResultFiles.Create(ResultFile::Etheta, folder);
+        SolverResultFiles.Create(ResultFile::Poynting, folder);
+        RunMode(1);
+        SolverResultFiles.CloseAll();
+    }
+    ModelWireList->Clear();
+    AppSettings = saved;
+}
+BENCHMARK(BM_FarFieldStepSeaWaterPartialGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The quadrature alone: the pattern of a pair of isotropic sources
+// `state.range(0)` wavelengths apart along a tilted axis (k R = pi times
+// that), over the whole sphere; and a density that turns within `h` of the
+// horizon, over the half space (sea water at 14 MHz: 0.0126).
+void BM_SphereQuadrature(benchmark::State& state)
+{
+    const double span = static_cast<double>(state.range(0));
+    const bool horizon = state.range(1) != 0;
+    const double kd = 2.0 * kPi * span;
+    const double h = 0.0126;
+    SphereRuleShape shape;
+    shape.degree = static_cast<int>(std::ceil(kd / 2.0)) + 4;
+    shape.halfSpace = horizon;
+    shape.horizonScale = horizon ? h : 0.0;
+    const SphereDensities densities = [&](const SphereRule& rule, std::vector<double>& out) {
+        for (std::size_t r = 0; r < rule.theta.size(); ++r) {
+            const double st = std::sin(rule.theta[r]);
+            const double ct = std::cos(rule.theta[r]);
+            for (std::size_t j = 0; j < rule.phiCount; ++j) {
+                const double u = st * std::cos(rule.Phi(j)) * 0.6 + ct * 0.8;
+                out[r * rule.phiCount + j] =
+                    (2.0 + 2.0 * std::cos(kd * u)) * (horizon ? h * h / (ct * ct + h * h) : 1.0);
+            }
+        }
+        return true;
+    };
+    SphereIntegral result;
+    for (auto _ : state) {
+        IntegrateOverSphere(shape, kSphereTolerance, 0.0, kSphereMaxLevel, densities, result);
+        benchmark::DoNotOptimize(result.value);
+    }
+    state.counters["points"] = static_cast<double>(result.points);
+    state.counters["level"] = result.level;
+}
+BENCHMARK(BM_SphereQuadrature)
+    ->Args({1, 0})
+    ->Args({10, 0})
+    ->Args({1, 1})
+    ->Args({10, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace

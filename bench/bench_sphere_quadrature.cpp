@@ -113,7 +113,7 @@ void BM_SphereQuadrature(benchmark::State& state)
     const double kd = 2.0 * kPi * span;
     const double h = 0.0126;
     SphereRuleShape shape;
-    shape.degree = static_cast<int>(std::ceil(kd / 2.0)) + 4;
+    shape.degree = BandDegree(kd / 2.0);
     shape.halfSpace = horizon;
     shape.horizonScale = horizon ? h : 0.0;
     const SphereDensities densities = [&](const SphereRule& rule, std::vector<double>& out) {

@@ -5,6 +5,7 @@
 #include "engine/LossTerms.h"
 #include "engine/PowerBudget.h"
 #include "engine/Quadrature.h"
+#include "engine/SphereQuadrature.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
 #include "settings/AppSettings.h"
@@ -272,10 +273,7 @@ JudgingSphere JudgingSphereOf(const WireList& wires, double frequency, const App
     JudgingSphere judging;
     judging.resolves = std::isfinite(wanted) && wanted >= kFinestJudgingStep;
     const double step = judging.resolves ? std::min(kCoarsest, wanted) : kFinestJudgingStep;
-    const double band = k * radius;
-    judging.degree = static_cast<int>(std::ceil(
-                         std::isfinite(band) ? std::min(band, double{kLargestBandDegree}) : 0.0)) +
-                     kBandMargin;
+    judging.degree = BandDegree(k * radius);
     judging.thetaStop = wholeSphere ? kPi : 0.5 * kPi;
     // Whole numbers of steps over both ranges, none coarser than `step`.
     judging.phiStep = 2.0 * kPi / std::ceil(2.0 * kPi / step - 1e-9);

@@ -193,10 +193,8 @@ bool GridCoversSphere(const AppSettingsBlock& settings);
 // whole sphere); a structure whose pattern needs finer steps (about 19
 // wavelengths across, or standing more than 9 wavelengths over a ground)
 // is not resolved by it (`resolves` false).
-// The same size gives the band limit of the field for the sphere
-// quadrature (engine/SphereQuadrature.h): `degree` = k R rounded up plus
-// kBandMargin, past which the field's spherical harmonics fall off faster
-// than exponentially.
+// The same size gives the degree of the sphere quadrature's first rule
+// (BandDegree of k R, engine/SphereQuadrature.h).
 struct JudgingSphere {
     double phiStep = 0.0;    // radians; a whole number of steps over 2 pi
     double thetaStep = 0.0;  // radians; a whole number of steps over thetaStop
@@ -204,13 +202,6 @@ struct JudgingSphere {
     bool resolves = true;
     int degree = 1;
 };
-
-// The degrees the quadrature's first rule takes above k R, and the largest
-// k R it is sized to (181 by 362 directions): a structure beyond it (about
-// 57 wavelengths across) starts from that rule and is refined as far as
-// the far-field step allows.
-inline constexpr int kBandMargin = 4;
-inline constexpr int kLargestBandDegree = 180;
 
 // The finest step of the judging sphere, 1 degree.
 inline constexpr double kFinestJudgingStep = 0.017453292519943295;

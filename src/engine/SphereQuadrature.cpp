@@ -40,6 +40,12 @@ void GaussLegendreRule(std::size_t n, std::vector<double>& nodes, std::vector<do
         nodes[n / 2] = 0.0;
 }
 
+int BandDegree(double band)
+{
+    const double b = std::isfinite(band) ? std::clamp(band, 0.0, kLargestBand) : 0.0;
+    return static_cast<int>(std::ceil(b + 2.0 * std::cbrt(b))) + 4;
+}
+
 double SphereRule::Phi(std::size_t j) const
 {
     return 2.0 * std::numbers::pi * static_cast<double>(j) / static_cast<double>(phiCount);

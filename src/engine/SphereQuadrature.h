@@ -49,6 +49,15 @@ struct SphereRuleShape {
     double horizonScale = 0.0;
 };
 
+// The degree L a rule takes for the field of currents within a sphere of
+// k R = `band` radians: the field's spherical harmonics fall off faster
+// than exponentially past k R plus a few times (k R)^(1/3) (the turning
+// point of the spherical Bessel functions), so L = k R + 2 (k R)^(1/3) + 4
+// leaves them below 1e-6 of the power; `band` is taken at most
+// kLargestBand.
+int BandDegree(double band);
+inline constexpr double kLargestBand = 180.0;
+
 // The rule of refinement `level` (0, 1, ...) for `shape`: level 0 is exact
 // for a polynomial pattern of degree 2 `shape.degree`; each level raises the
 // degree and the nodes of every panel.

@@ -82,13 +82,13 @@ std::vector<ClosedForm> ClosedForms()
     cases.push_back(
         {"pair ten wavelengths apart",
          [kd](double t, double p) { return 2.0 + 2.0 * std::cos(kd * Along(t, p, 1.2, 0.4)); },
-         {static_cast<int>(std::ceil(kd / 2.0)), false, 0.0},
+         {BandDegree(kd / 2.0), false, 0.0},
          8.0 * kPi * (1.0 + std::sin(kd) / kd)});
     // The same pair, vertical, over the upper half space: the density is
     // even in cos(theta), so the half space holds half of it.
     cases.push_back({"vertical pair over the half space",
                      [kd](double t, double) { return 2.0 + 2.0 * std::cos(kd * std::cos(t)); },
-                     {static_cast<int>(std::ceil(kd / 2.0)), true, 0.0},
+                     {BandDegree(kd / 2.0), true, 0.0},
                      4.0 * kPi * (1.0 + std::sin(kd) / kd)});
     // A density that changes within h of the horizon, as a vertical
     // current's over sea water (h = |rho| = 0.0126 at 14 MHz, 2.4e-5 at
@@ -156,8 +156,9 @@ TEST(SphereQuadratureEstimate, BoundsTheCoarserRulesTrueError)
 }
 
 // The level-0 rule is sized to the band limit: a density of degree 2 L is
-// integrated to rounding by the rule of degree L, while a rule of lower
-// degree misses it (the fault of a rule sized below the pattern).
+// integrated to rounding by the rule of degree L, and the degree BandDegree
+// gives the pair (k R = 20) to 1e-6, while a rule of lower degree misses it
+// (the fault of a rule sized below the pattern).
 TEST(SphereQuadratureBandLimit, ExactAtItsDegreeAndNotBelow)
 {
     // cos(k d u) with k d = 40 has spherical harmonics to about degree 48.
@@ -173,6 +174,7 @@ TEST(SphereQuadratureBandLimit, ExactAtItsDegreeAndNotBelow)
         return IntegrateOnRule(rule, values);
     };
     EXPECT_NEAR(level0(34), exact, 1e-9 * exact);
+    EXPECT_NEAR(level0(BandDegree(kd / 2.0)), exact, 1e-6 * exact);
     EXPECT_GT(std::abs(level0(12) - exact), 1e-3 * exact);
 }
 

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <numbers>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -64,19 +65,22 @@ const Grid kGrids[] = {
 
 struct Case {
     Ground ground;
-    double frequency;  // Hz
+    double frequency;      // Hz
+    double tilt = 30.0;    // degrees from the vertical
+    double bottom = 0.05;  // wavelengths
 };
 
 std::string Deck(const Case& c, const Grid& grid)
 {
-    // A half wave tilted 30 degrees from the vertical in the x-z plane, its
-    // lower end 0.05 wavelength up, radius 1e-5 wavelength.
+    // A half wave tilted from the vertical in the x-z plane, its lower end
+    // `bottom` wavelengths up, radius 1e-5 wavelength.
     const double lambda = kLight / c.frequency;
     const double half = 0.5 * lambda;
-    const double bottom = 0.05 * lambda;
+    const double bottom = c.bottom * lambda;
+    const double tilt = c.tilt * kPi / 180.0;
     char geometry[256];
     std::snprintf(geometry, sizeof geometry, "GW 1 21 0 0 %.9g %.9g 0 %.9g %.9g\n", bottom,
-                  half * std::sin(kPi / 6.0), bottom + half * std::cos(kPi / 6.0), 1e-5 * lambda);
+                  half * std::sin(tilt), bottom + half * std::cos(tilt), 1e-5 * lambda);
     char frequency[64];
     std::snprintf(frequency, sizeof frequency, "FR 0 1 0 0 %.9g 0\n", c.frequency * 1e-6);
     return std::string("CM d\nCE\n") + geometry + c.ground.card + "EX 0 1 11 0 1 0\n" + frequency +
@@ -181,5 +185,34 @@ INSTANTIATE_TEST_SUITE_P(Grounds, EfficiencyOnEveryGrid, ::testing::ValuesIn(Cas
                                     std::to_string(static_cast<long long>(info.param.frequency)) +
                                     "_Hz";
                          });
+
+// Drawn models over drawn soils (seeded): the half-degree grid's efficiency
+// on its own fields' integral, and a cut's on it.
+class EfficiencyOnDrawnModels : public EfficiencyOnEveryGrid {};
+
+TEST_F(EfficiencyOnDrawnModels, CutAndFineGridOnTheReference)
+{
+    std::mt19937 random(20261216);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int k = 0; k < 6; ++k) {
+        char card[64];
+        std::snprintf(card, sizeof card, "GE 1\nGN 2 0 0 0 %.4g %.4g\n", 3.0 + 77.0 * unit(random),
+                      std::pow(10.0, -4.0 + 5.0 * unit(random)));
+        const std::string ground = card;
+        Case c{{"drawn soil", ground.c_str(), true},
+               std::pow(10.0, 2.0 + 6.0 * unit(random)),
+               90.0 * unit(random),
+               0.01 + 0.5 * unit(random)};
+        SCOPED_TRACE(Deck(c, kGrids[3]));
+        const Figures fine = Run(Deck(c, kGrids[0]));
+        ASSERT_TRUE(fine.eff && fine.dir);
+        const std::optional<double> reference = ReferenceEfficiency(*fine.dir, *fine.eff, true);
+        ASSERT_TRUE(reference.has_value());
+        EXPECT_NEAR(*fine.eff, *reference, 0.01 * *reference);
+        const Figures cut = Run(Deck(c, kGrids[3]));
+        ASSERT_TRUE(cut.eff.has_value());
+        EXPECT_NEAR(*cut.eff, *fine.eff, 1e-6 * *fine.eff);
+    }
+}
 
 }  // namespace efficiency_grids

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <ostream>
 #include <vector>
 
 #include "engine/SphereQuadrature.h"
@@ -105,6 +106,8 @@ std::vector<ClosedForm> ClosedForms()
     }
     return cases;
 }
+
+void PrintTo(const ClosedForm& c, std::ostream* os) { *os << c.name; }
 
 class SphereQuadratureClosedForm : public ::testing::TestWithParam<ClosedForm> {};
 

@@ -194,13 +194,15 @@ bool GridCoversSphere(const AppSettingsBlock& settings);
 // wavelengths across, or standing more than 9 wavelengths over a ground)
 // is not resolved by it (`resolves` false).
 // The same size gives the degree of the sphere quadrature's first rule
-// (BandDegree of k R, engine/SphereQuadrature.h).
+// (BandDegree of k R, engine/SphereQuadrature.h), and the box's half
+// diagonal across x and y its degree in phi (`azimuthDegree`).
 struct JudgingSphere {
     double phiStep = 0.0;    // radians; a whole number of steps over 2 pi
     double thetaStep = 0.0;  // radians; a whole number of steps over thetaStop
     double thetaStop = 0.0;  // pi, or pi / 2 over a ground
     bool resolves = true;
     int degree = 1;
+    int azimuthDegree = 1;
 };
 
 // The finest step of the judging sphere, 1 degree.

@@ -53,8 +53,12 @@ double SphereRule::Phi(std::size_t j) const
 
 SphereRule MakeSphereRule(const SphereRuleShape& shape, int level)
 {
-    const int degree =
-        std::max(shape.degree, 1) + 4 * level + std::max(shape.degree, 1) * level / 8;
+    const auto raised = [level](int d) {
+        return std::max(d, 1) + 4 * level + std::max(d, 1) * level / 8;
+    };
+    const int degree = raised(shape.degree);
+    const int azimuth =
+        shape.azimuthDegree > 0 ? std::min(raised(shape.azimuthDegree), degree) : degree;
     const double low = shape.halfSpace ? 0.0 : -1.0;
     const double span = 1.0 - low;
     // The panels in x: one over the whole range, or over a real ground
@@ -70,7 +74,7 @@ SphereRule MakeSphereRule(const SphereRuleShape& shape, int level)
     }
     bounds.push_back(1.0);
     SphereRule rule;
-    rule.phiCount = static_cast<std::uint32_t>(2 * degree + 2);
+    rule.phiCount = static_cast<std::uint32_t>(2 * azimuth + 2);
     const double ringShare = 2.0 * std::numbers::pi / static_cast<double>(rule.phiCount);
     std::vector<double> nodes, weights;
     for (std::size_t p = 0; p + 1 < bounds.size(); ++p) {

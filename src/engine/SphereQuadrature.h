@@ -47,6 +47,10 @@ struct SphereRuleShape {
     int degree = 0;
     bool halfSpace = false;
     double horizonScale = 0.0;
+    // The band limit in phi alone: BandDegree of k times the largest
+    // distance of the currents from a vertical axis (a structure stretched
+    // along z has few harmonics in phi); 0: `degree`.
+    int azimuthDegree = 0;
 };
 
 // The degree L a rule takes for the field of currents within a sphere of

@@ -317,6 +317,7 @@ StepResult RunFarFieldStep(StepContext& context)
         const double f = context.Frequencies[i];
         plan.sphere = JudgingSphereOf(wires, f, s);
         plan.shape.degree = plan.sphere.degree;
+        plan.shape.azimuthDegree = plan.sphere.azimuthDegree;
         plan.shape.halfSpace = !wholeSphere;
         plan.shape.horizonScale = environment == 2 ? GroundHorizonScale(f, s) : 0.0;
         plan.outputResolves = GridResolvesSphere(s, plan.sphere);

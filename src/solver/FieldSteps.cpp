@@ -423,8 +423,11 @@ StepResult RunFarFieldStep(StepContext& context)
                                    });
             };
             SphereIntegral result;
-            if (!IntegrateOverSphere(plan.shape, kSphereTolerance, 0.0, kSphereMaxLevel, densities,
-                                     result))
+            // A structure beyond the largest band starts from that band's
+            // rule, which no refinement within reach makes exact: one
+            // comparison bounds its cost.
+            const int levels = plan.shape.degree >= BandDegree(kLargestBand) ? 2 : kSphereMaxLevel;
+            if (!IntegrateOverSphere(plan.shape, kSphereTolerance, 0.0, levels, densities, result))
                 return false;
             sphere = SphereTest{result.value, result.error, result.peak};
             return true;

@@ -37,6 +37,7 @@
 #include <iterator>
 #include <numbers>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -1832,6 +1833,51 @@ TEST_F(NecImportCommand, NotesSayWhatThePageHoldsOfARefittedGrid)
             EXPECT_TRUE(added.contains(c.note)) << added.toStdString();
             EXPECT_FALSE(added.contains("far-field pattern (unchanged)")) << added.toStdString();
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Seeded random "RP" grids over a perfect ground and in free space, which
+// the page holds as written: the import's notes never speak of a refitted
+// grid, and the page holds the card's angles.
+TEST_F(NecImportCommand, GridsThePageHoldsAsWrittenGetNoRefitNote)
+{
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<int> count(2, 9);
+    std::uniform_int_distribution<int> start(0, 8);
+    std::uniform_int_distribution<int> step(1, 5);
+    for (int k = 0; k < 12; ++k) {
+        const bool freeSpace = k % 2 == 1;
+        const int nth = count(random);
+        const int nph = count(random);
+        const int thetaStart = 5 * start(random);
+        const int dth = step(random);
+        const int phiStart = 10 * start(random);
+        const int dph = 5 * step(random);
+        SCOPED_TRACE(testing::Message()
+                     << (freeSpace ? "GE 0" : "GE 1") << " RP 0 " << nth << ' ' << nph << " 1000 "
+                     << thetaStart << ' ' << phiStart << ' ' << dth << ' ' << dph);
+        TForm_Main& w = StartAt("300");
+        ModelWireList->Clear();
+        const std::string deck = "CM grid\nCE\nGW 1 11 0 0 0.75 0 0 1.25 0.001\n" +
+                                 std::string(freeSpace ? "GE 0\n" : "GE 1\n") + "RP 0 " +
+                                 std::to_string(nth) + ' ' + std::to_string(nph) + " 1000 " +
+                                 std::to_string(thetaStart) + ' ' + std::to_string(phiStart) + ' ' +
+                                 std::to_string(dth) + ' ' + std::to_string(dph) +
+                                 "\nEX 0 1 6 0 1 0\nFR 0 1 0 0 1 0\nEN\n";
+        Put("deck.nec", QByteArray::fromStdString(deck));
+        const QString before = w.MemoSide->toPlainText();
+        Run(w.File_ImportWiresNEC, "deck.nec", 2);
+        const SetupValues v = w.Setup->Values();
+        EXPECT_EQ(v.ThetaStart.toDouble(), thetaStart);
+        EXPECT_EQ(v.ThetaStop.toDouble(), thetaStart + (nth - 1) * dth);
+        EXPECT_EQ(v.PhiStart.toDouble(), phiStart);
+        EXPECT_EQ(v.PhiStop.toDouble(), phiStart + (nph - 1) * dph);
+        const QString added = w.MemoSide->toPlainText().mid(before.size());
+        EXPECT_FALSE(added.contains("RP card asks")) << added.toStdString();
     }
 }
 

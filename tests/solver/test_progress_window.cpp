@@ -30,8 +30,10 @@
 #include <chrono>
 #include <functional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace solvertest;
 using testsupport::EventTicker;
@@ -225,6 +227,35 @@ TEST_F(ProgressWindowTest, PercentageIsShownWhole)
         for (const int w : c.weights)
             window.StepProgress(w);
         EXPECT_EQ(Label(), c.label);
+    }
+}
+
+// Seeded random bars and weights: the label is always the nearest whole
+// percent of the part done, as the bar shows it, within 0 to 100.
+TEST_F(ProgressWindowTest, RandomStepsShowTheNearestWholePercent)
+{
+    std::mt19937 random(1216);
+    std::uniform_int_distribution<int> maximum(1, 5000);
+    for (int k = 0; k < 200; ++k) {
+        const int max = maximum(random);
+        std::uniform_int_distribution<int> weight(0, std::max(1, max / 4));
+        window.ResetProgress(max);
+        double done = 0.0;
+        for (int s = 0; s < 6; ++s) {
+            const int w = weight(random);
+            done += w;
+            window.StepProgress(w);
+            const double percent = std::min(100.0, 100.0 * done / max);
+            const QString label = Label();
+            ASSERT_TRUE(label.startsWith("Progress ") && label.endsWith('%'))
+                << label.toStdString();
+            bool number = false;
+            const int shown = label.mid(9).chopped(1).toInt(&number);
+            ASSERT_TRUE(number) << label.toStdString();
+            EXPECT_LE(std::abs(shown - percent), 0.5 + 1e-3) << max << ": " << label.toStdString();
+            EXPECT_GE(shown, 0);
+            EXPECT_LE(shown, 100);
+        }
     }
 }
 

@@ -364,6 +364,10 @@ TEST_F(SetupPageTest, EveryEditShowsItsWholeValueOnA1280By720Screen)
             ++checked;
         }
         EXPECT_GT(checked, 10);
+        if (QWidget* ground = content->findChild<QWidget*>(QStringLiteral("GroupBox_GroundPlane")))
+            SaveGrab(
+                *ground,
+                QStringLiteral("ground_%1").arg(QString::fromStdString(a.name)).replace(' ', '_'));
         SaveGrab(w, QStringLiteral("Form_Main_setup_%1")
                         .arg(QString::fromStdString(a.name))
                         .replace(' ', '_'));

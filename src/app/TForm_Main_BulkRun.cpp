@@ -25,6 +25,7 @@
 #include "model/WireList.h"
 #include "platform/BinaryIO.h"
 #include "platform/Dialogs.h"
+#include "platform/FileOps.h"
 #include "platform/MemoryReserve.h"
 #include "results/TForm_DataList.h"
 #include "results/TForm_List.h"
@@ -34,10 +35,16 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QPlainTextEdit>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -86,7 +93,9 @@ QString WorkFile(const char* name)
 void RemoveIfPresent(const QString& path)
 {
     if (QFile::exists(path) && !QFile::remove(path))
-        throw BulkFileError("cannot delete");
+        throw BulkFileError(QStringLiteral("Can't delete file %1.")
+                                .arg(QDir::toNativeSeparators(path))
+                                .toStdString());
 }
 
 // The bulk mark and the forced near magnetic field step, restored on every
@@ -109,6 +118,70 @@ public:
 private:
     TForm_Main& w_;
     std::uint8_t keptHfield_;
+};
+
+// Exit asked for while the decks run: Ctrl+Q in any of the program's
+// windows (the progress window has the keyboard while a deck runs) or a
+// close of the main window. The window's own exit would empty the work
+// folder under the running deck, so the request is taken here and carried
+// out once the deck has ended.
+class BulkExitWatch : public QObject {
+public:
+    // A child of the window named "BulkExitWatch" while the decks run,
+    // taken into the window's tree as the last step before the first deck.
+    explicit BulkExitWatch(TForm_Main& w) : w_(w)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        setObjectName(QStringLiteral("BulkExitWatch"));
+        setParent(&w);
+    }
+    ~BulkExitWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    BulkExitWatch(const BulkExitWatch&) = delete;
+    BulkExitWatch& operator=(const BulkExitWatch&) = delete;
+
+    bool Asked() const { return asked_; }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+            if (!IsExitKey(*static_cast<QKeyEvent*>(event)))
+                return false;
+            // The override is taken so that no shortcut acts on the key;
+            // the press that follows is the request.
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                asked_ = true;
+            return true;
+        case QEvent::Close:
+            if (target != &w_)
+                return false;
+            asked_ = true;
+            event->ignore();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool IsExitKey(const QKeyEvent& key) const
+    {
+        const QKeySequence pressed(QKeyCombination(
+            key.modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier), Qt::Key(key.key())));
+        const auto* exit = w_.findChild<QAction*>(QStringLiteral("File_Exit"));
+        if (exit == nullptr)
+            return false;
+        const QList<QKeySequence> exits = exit->shortcuts();
+        return std::any_of(exits.begin(), exits.end(), [&pressed](const QKeySequence& key) {
+            return !key.isEmpty() && key.matches(pressed) == QKeySequence::ExactMatch;
+        });
+    }
+
+    TForm_Main& w_;
+    bool asked_ = false;
 };
 
 // The deck's project, saved as File Save saves one: under the group's lock,
@@ -369,6 +442,46 @@ void ShowDecksNotRun(const QStringList& files, qsizetype processed,
             .arg(names.join(u'\n')));
 }
 
+// Why new files cannot be made in `folder`: the system's reason when a
+// trial file cannot be created there (the folder read-only, or not the
+// user's to write to), nothing when one can. The trial file is removed.
+QString FolderRefusesFiles(const QString& folder)
+{
+    const std::filesystem::path trial =
+        std::filesystem::path(platform::NativePath(folder)) / ".velmor-write-test~";
+    platform::FileOps& ops = platform::CurrentFileOps();
+    int fd = -1;
+    const std::error_code error = ops.OpenFile(trial, O_WRONLY | O_CREAT | O_EXCL, fd);
+    if (fd >= 0) {
+        ::close(fd);
+        ops.Remove(trial);
+        return {};
+    }
+    if (error == std::errc::permission_denied || error == std::errc::read_only_file_system ||
+        error == std::errc::operation_not_permitted)
+        return QString::fromStdString(error.message());
+    return {};
+}
+
+// The box of an error that ended the file steps: the error, the deck the
+// run stopped at and, when the deck's folder takes no new files, that the
+// decks must be in a folder the run can write to.
+QString BulkFailureText(const QString& deck, const QString& reason)
+{
+    QString text = QStringLiteral("Can't open bulk simulation files.\n");
+    if (!reason.isEmpty())
+        text += reason + u'\n';
+    text += QStringLiteral("The bulk run stopped at %1.").arg(QDir::toNativeSeparators(deck));
+    const QString folder = QFileInfo(deck).absolutePath();
+    if (const QString why = FolderRefusesFiles(folder); !why.isEmpty())
+        text += QStringLiteral("\nThe folder %1 takes no new files (%2), and the run saves each "
+                               "deck's project and CSV files beside the deck: copy the decks to a "
+                               "folder you can write to, or make this one writable, and run them "
+                               "again.")
+                    .arg(QDir::toNativeSeparators(folder), why);
+    return text;
+}
+
 // The box at the end of a bulk run that went through all its decks: how
 // many left their project, and where the skipped ones are named.
 QString BulkRunCompletedText(const QStringList& files, std::size_t skipped)
@@ -381,6 +494,23 @@ QString BulkRunCompletedText(const QStringList& files, std::size_t skipped)
     return text + QStringLiteral(", %1 skipped; the notes and %2 name them.")
                       .arg(skipped)
                       .arg(QDir::toNativeSeparators(BulkLogPath(files)));
+}
+
+// The box before the exit asked for during a bulk run: the deck it
+// stopped after, and how many decks left their project.
+QString BulkRunExitText(const QStringList& files, qsizetype processed, std::size_t skipped)
+{
+    const qsizetype last = std::clamp<qsizetype>(processed, 1, files.size()) - 1;
+    QString text =
+        QStringLiteral("Exit was chosen during the bulk run: it stopped after %1, %2 of %3 NEC "
+                       "file(s) run.")
+            .arg(QDir::toNativeSeparators(files.at(last)))
+            .arg(processed - static_cast<qsizetype>(skipped))
+            .arg(files.size());
+    if (processed < files.size() || skipped > 0)
+        text += QStringLiteral(" %1 names the decks without a project.")
+                    .arg(QDir::toNativeSeparators(BulkLogPath(files)));
+    return text;
 }
 
 }  // namespace
@@ -402,21 +532,27 @@ QString BulkBasePath(const QString& necPath)
 
 void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
 {
-    // The open project is the user's, whatever the model holds (notes and
-    // settings alone are work too): a changed one gets the save question,
-    // and Cancel ends the command with nothing changed. Then the decks run
-    // in a new project, as after File New: none of them is saved under the
-    // open project's name, and the open project's files are never written.
-    if (!AskSaveChanges())
-        return;
-    StartNewProject();
+    // The decks are chosen first: a cancelled dialog leaves the open
+    // project, its model, notes and Setup page as they were, as File Open
+    // does. The open project is the user's, whatever the model holds (notes
+    // and settings alone are work too): a changed one then gets the save
+    // question, and Cancel there ends the command with nothing changed.
+    // Only then do the decks run in a new project, as after File New: none
+    // of them is saved under the open project's name, and the open
+    // project's files are never written.
     ImportDialog1.multiSelect = true;
+    const int keptFilter = ImportDialog1.filterIndex;
     ImportDialog1.filterIndex = 2;  // "NEC File (*.nec)"
     const std::optional<platform::FileDialogAnswer> answer =
         platform::PromptOpenFile(ImportDialog1);
     ImportDialog1.multiSelect = false;
-    if (!answer)
+    if (!answer) {
+        ImportDialog1.filterIndex = keptFilter;
         return;
+    }
+    if (!AskSaveChanges())
+        return;
+    StartNewProject();
     ImportDialog1.fileName = answer->fileName;
     ImportDialog1.filterIndex = answer->filterIndex;
     // An abort of an earlier run is not this run's.
@@ -424,8 +560,9 @@ void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
     QStringList files;
     qsizetype processed = 0;                           // decks run or skipped
     std::vector<std::pair<QString, QString>> skipped;  // deck, first message
-    QString staleLog;      // an earlier run's summary that could not be deleted
-    bool stopped = false;  // an error's box ended the run
+    QString staleLog;        // an earlier run's summary that could not be deleted
+    bool stopped = false;    // an error's box ended the run
+    bool exitAsked = false;  // Exit was asked for during a deck
     {
         const BulkRunMark mark(*this);
         files = answer->fileNames.isEmpty() ? QStringList{answer->fileName} : answer->fileNames;
@@ -435,6 +572,7 @@ void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
         const QString log = BulkLogPath(files);
         if (QFileInfo::exists(log) && !QFile::remove(log))
             staleLog = log;
+        const BulkExitWatch exitWatch(*this);
         QString current;
         try {
             for (const QString& file : files) {
@@ -442,8 +580,10 @@ void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
                 if (std::optional<QString> why = RunBulkFile(*this, Sender, file))
                     skipped.emplace_back(file, *why);
                 ++processed;
-                // An abort ends the bulk run: no further deck is run.
-                if (RunAborted || EndRequested)
+                // An abort ends the bulk run: no further deck is run; so
+                // does an exit asked for during the deck.
+                exitAsked = exitWatch.Asked();
+                if (RunAborted || EndRequested || exitAsked)
                     break;
             }
         } catch (const std::bad_alloc&) {
@@ -460,14 +600,15 @@ void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
                 "Not enough memory. The bulk simulation was stopped.");
             platform::RenewMemoryReserve();
             stopped = true;
-        } catch (const std::exception&) {
-            platform::ShowError(QStringLiteral("Can't open bulk simulation files.\n") + current);
+        } catch (const std::exception& e) {
+            platform::ShowError(BulkFailureText(current, QString::fromUtf8(e.what())));
             stopped = true;
         }
+        exitAsked = exitWatch.Asked();
     }
-    // The decks after the one an abort ended the run at. (An error's box
-    // names the deck it ended the run at.)
-    const bool ended = RunAborted || EndRequested;
+    // The decks after the one an abort or an exit ended the run at. (An
+    // error's box names the deck it ended the run at.)
+    const bool ended = RunAborted || EndRequested || exitAsked;
     const QStringList notReached =
         ended ? files.mid(std::min(processed, files.size())) : QStringList();
     // The window ends on a new project, as File New leaves it (a name no
@@ -498,4 +639,11 @@ void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
     // abort ended has said so in its box.
     if (!stopped && !ended)
         platform::ShowInformation(BulkRunCompletedText(files, skipped.size()));
+    // The exit asked for during a deck, now that the run has ended, with
+    // its usual questions; the box says where the run stopped.
+    if (exitAsked && !EndRequested) {
+        if (!stopped && !RunAborted)
+            platform::ShowInformation(BulkRunExitText(files, processed, skipped.size()));
+        File_ExitExecute(Sender);
+    }
 }

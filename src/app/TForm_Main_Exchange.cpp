@@ -34,6 +34,7 @@
 #include <fstream>
 #include <functional>
 #include <new>
+#include <numbers>
 #include <optional>
 #include <sstream>
 #include <system_error>
@@ -428,6 +429,90 @@ void PlaceSetting(QStringList& taken, QStringList& notTaken, const QString& name
         notTaken << name;
 }
 
+const char* FarFieldOptionName(std::int32_t option)
+{
+    switch (option) {
+    case 0:
+        return "Full 3D";
+    case 1:
+        return "Vertical";
+    case 2:
+        return "Horizontal";
+    default:
+        return "Custom";
+    }
+}
+
+// "theta 10 to 50", or "theta 10" for a single angle.
+QString AngleRange(const char* name, double start, double stop)
+{
+    QString text = QLatin1String(name) + u' ' + NumberText(start);
+    if (stop != start)
+        text += QStringLiteral(" to ") + NumberText(stop);
+    return text;
+}
+
+// Whether the deck's "RP" values reach the Setup page: only with a "GE"
+// card.
+bool PatternCarried(const NecImportSettings& deck)
+{
+    const double g = deck.GroundPlane;
+    return deck.PatternMode == 0.0 && (g == 1.0 || g == -1.0 || g == 0.0);
+}
+
+// The far-field pattern the Setup page holds after the import, when it is
+// not the grid the deck's "RP" card asks for: the ground the deck selects
+// after the card refits the angles as that selection on the page does (a
+// real ground keeps the pattern above the ground, theta ending at the
+// horizon). Names what the page holds, what the card asked and why; empty
+// when the page holds the card's grid or the card was not taken.
+QString PatternRefitNote(const NecImportSettings& deck, bool carried, bool applied,
+                         const AppSettingsBlock& after)
+{
+    if (!carried || !applied)
+        return {};
+    const double nth = deck.ThetaCount == 0.0 ? 1.0 : deck.ThetaCount;
+    const double nph = deck.PhiCount == 0.0 ? 1.0 : deck.PhiCount;
+    const std::int32_t option = nth == 1.0 && nph != 1.0 ? 2 : (nth != 1.0 && nph == 1.0 ? 1 : 0);
+    const double thetaStart = deck.ThetaStart;
+    const double thetaStop = deck.ThetaStart + (nth - 1.0) * deck.ThetaStep;
+    const double phiStart = deck.PhiStart;
+    const double phiStop = deck.PhiStart + (nph - 1.0) * deck.PhiStep;
+    const auto same = [](double a, double b) {
+        return std::abs(a - b) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(b)});
+    };
+    // The stored angles are radians; the card's and the page's degrees.
+    const auto degrees = [](double radians) {
+        return std::round(radians * (180.0 / std::numbers::pi) * 1e9) / 1e9;
+    };
+    const double heldThetaStart = degrees(after.ThetaStart);
+    const double heldThetaStop = degrees(after.ThetaStop);
+    const double heldPhiStart = degrees(after.PhiStart);
+    const double heldPhiStop = degrees(after.PhiStop);
+    const bool sameTheta = same(heldThetaStart, thetaStart) && same(heldThetaStop, thetaStop);
+    const bool samePhi = same(heldPhiStart, phiStart) && same(heldPhiStop, phiStop);
+    if (after.FarFieldOption == option && sameTheta && samePhi)
+        return {};
+    QStringList asked;
+    if (after.FarFieldOption != option)
+        asked << QStringLiteral("a %1 pattern").arg(QLatin1String(FarFieldOptionName(option)));
+    if (!sameTheta)
+        asked << AngleRange("theta", thetaStart, thetaStop);
+    if (!samePhi)
+        asked << AngleRange("phi", phiStart, phiStop);
+    const double t = deck.GroundType;
+    const QString why = t == 0.0 || t == 2.0 || t == 3.0
+                            ? QStringLiteral("the real ground of the GN card keeps the pattern "
+                                             "above the ground, as choosing Real on the Setup "
+                                             "page does")
+                            : QStringLiteral("the Setup page fits the angles to the ground");
+    return QStringLiteral(
+               "the far-field pattern as %1, %2 and %3 degrees (the RP card asks %4; %5)")
+        .arg(QLatin1String(FarFieldOptionName(after.FarFieldOption)),
+             AngleRange("theta", heldThetaStart, heldThetaStop),
+             AngleRange("phi", heldPhiStart, heldPhiStop), asked.join(QStringLiteral(", ")), why);
+}
+
 // The last lines of a NEC import's report: what of the deck the model took
 // (the wires, sources, loads and transmission lines added, and the
 // frequencies, the ground and the far-field pattern) and what it did not
@@ -463,10 +548,13 @@ QString NecImportSummary(const NecImportOutcome& outcome, const NecImportSetting
         g == 1.0 || g == -1.0 || g == 0.0 || t == 0.0 || t == 2.0 || t == 3.0;
     PlaceSetting(taken, notTaken, QStringLiteral("the ground"), groundCarried, applied,
                  SameGround(before, after));
-    // The "RP" values are used only with a "GE" card.
-    const bool patternCarried = deck.PatternMode == 0.0 && (g == 1.0 || g == -1.0 || g == 0.0);
-    PlaceSetting(taken, notTaken, QStringLiteral("the far-field pattern"), patternCarried, applied,
-                 SamePattern(before, after));
+    const bool patternCarried = PatternCarried(deck);
+    const QString refit = PatternRefitNote(deck, patternCarried, applied, after);
+    if (!refit.isEmpty())
+        taken << refit;
+    else
+        PlaceSetting(taken, notTaken, QStringLiteral("the far-field pattern"), patternCarried,
+                     applied, SamePattern(before, after));
 
     // A card reported with an error that still changed the model or the
     // settings is not listed: what it gave is counted above.
@@ -697,11 +785,20 @@ void TForm_Main::File_ImportWiresNECExecute(QObject* Sender)
         const bool applied = ApplyImportedSettings(*this, Sender);
         const bool settingsChanged = AppSettings.ProjectModified != 0;
         AppSettings.ProjectModified |= marked;
-        // The report ends with what the import took.
+        // The report ends with what the import took. A deck read as written
+        // whose pattern the page holds other than its "RP" card asks gets
+        // that line alone.
         if (outcome.Reported())
             notes += QStringLiteral("\r\n") +
                      NecImportSummary(outcome, settings, AddedSince(lastBefore, linesBefore),
                                       applied, frame->SettingsBefore(), AppSettings);
+        else if (const QString refit =
+                     PatternRefitNote(settings, PatternCarried(settings), applied, AppSettings);
+                 !refit.isEmpty()) {
+            if (!notes.isEmpty() && !notes.endsWith(QStringLiteral("\r\n")))
+                notes += QStringLiteral("\r\n");
+            notes += QStringLiteral("The Setup page holds ") + refit + QStringLiteral(".\r\n");
+        }
         const QStringList coincident = CoincidentWireNotes(*ModelWireList);
         RebuildGroundContacts();
         Resize1Click(this);

@@ -135,6 +135,16 @@ protected:
     }
 };
 
+// A row of one control across every column of the box's grid: a wide
+// control (a radio group, a combo box of long items) then does not widen
+// the labels' column and squeeze the edits of the rows below to a part of
+// their value ("005" for 0.005).
+void AddWideRow(QWidget* box, QWidget* control)
+{
+    auto* grid = static_cast<QGridLayout*>(box->layout());
+    grid->addWidget(control, grid->rowCount(), 0, 1, -1);
+}
+
 }  // namespace
 
 SetupPage::SetupPage(QWidget* sheet, SetupPageHost host, platform::FileDialogRequest& openList,
@@ -267,12 +277,12 @@ void SetupPage::Build(QWidget* sheet)
                                    {QStringLiteral(" None"), QStringLiteral(" Perfect"),
                                     QStringLiteral(" Real"), QStringLiteral(" Substrate")},
                                    2, 0);
-        AddRow(g, {RadioGroup_GND});
+        AddWideRow(g, RadioGroup_GND);
 
         Label_GHeight = MakeLabel(g, "Label_GHeight", QStringLiteral(" Position [m]"));
         Label_ZPosition = MakeLabel(g, "Label_ZPosition", QStringLiteral(" Z"));
         Edit_GHeight = MakeEdit(g, "Edit_GHeight", QStringLiteral("0"));
-        AddRow(g, {Label_GHeight});
+        AddWideRow(g, Label_GHeight);
         AddRow(g, {Label_ZPosition, Edit_GHeight});
 
         Label_RealGroundOptions =
@@ -284,10 +294,10 @@ void SetupPage::Build(QWidget* sheet)
         ComboBox_RealGroundType = MakeCombo(g, "ComboBox_RealGroundType", SoilPresetItems());
         CheckBox_ZeroOhmGNDs = MakeCheck(g, "CheckBox_ZeroOhmGNDs",
                                          QStringLiteral(" Zero-Ohm connections to gnd"), false);
-        AddRow(g, {Label_RealGroundOptions});
-        AddRow(g, {ComboBox_RealGroundOptions});
-        AddRow(g, {ComboBox_RealGroundType});
-        AddRow(g, {CheckBox_ZeroOhmGNDs});
+        AddWideRow(g, Label_RealGroundOptions);
+        AddWideRow(g, ComboBox_RealGroundOptions);
+        AddWideRow(g, ComboBox_RealGroundType);
+        AddWideRow(g, CheckBox_ZeroOhmGNDs);
 
         Label_GDielr = MakeLabel(g, "Label_GDielr", QStringLiteral(" Permittivity"));
         Label_GEpsilon = MakeLabel(g, "Label_GEpsilon", kEpsilon);
@@ -333,8 +343,8 @@ void SetupPage::Build(QWidget* sheet)
         ComboBox_SlabType = MakeCombo(g, "ComboBox_SlabType",
                                       {QStringLiteral("PEC Grounded infinite slab"),
                                        QStringLiteral("PEC Grounded finite slab")});
-        AddRow(g, {Label_SlabType});
-        AddRow(g, {ComboBox_SlabType});
+        AddWideRow(g, Label_SlabType);
+        AddWideRow(g, ComboBox_SlabType);
         Label_SlabLx = MakeLabel(g, "Label_SlabLx", QStringLiteral(" X-width [m]"));
         Edit_SlabLx = MakeEdit(g, "Edit_SlabLx", QStringLiteral("2"));
         Label_SlabLy = MakeLabel(g, "Label_SlabLy", QStringLiteral(" Y-width [m]"));
@@ -342,7 +352,7 @@ void SetupPage::Build(QWidget* sheet)
         AddRow(g, {Label_SlabLx, nullptr, nullptr, Edit_SlabLx});
         AddRow(g, {Label_SlabLy, nullptr, nullptr, Edit_SlabLy});
         ComboBox_SlabMaterial = MakeCombo(g, "ComboBox_SlabMaterial", SubstratePresetItems());
-        AddRow(g, {ComboBox_SlabMaterial});
+        AddWideRow(g, ComboBox_SlabMaterial);
         layout->addWidget(g);
 
         // Free space at start: every ground and substrate field is hidden.

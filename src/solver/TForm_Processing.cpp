@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 TForm_Processing* Form_Processing = nullptr;
@@ -413,7 +414,10 @@ void TForm_Processing::StepProgress(std::int32_t weight)
 
 void TForm_Processing::SetProgressLabel()
 {
-    Label_Progress->setText(QStringLiteral("Progress ") + FormatG("%1.2g", percent_) +
+    // Whole percentages, 0 to 100: a general format with two digits wrote
+    // 100 as "1e+02".
+    const long whole = std::lround(std::clamp(percent_, 0.0f, 100.0f));
+    Label_Progress->setText(QStringLiteral("Progress ") + QString::number(whole) +
                             QLatin1Char('%'));
 }
 

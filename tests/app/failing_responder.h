@@ -23,6 +23,11 @@ public:
     {}
 
     std::optional<AllocationFault> fault;
+    // The file dialog arms the fault; when clear, the test arms it itself
+    // (Arm) at a later point of the command.
+    bool armAtDialog = true;
+
+    void Arm() { fault.emplace(failAt_, onFault_, mode_); }
 
     platform::MessageResult Message(platform::MessageKind kind, const QString& caption,
                                     const QString& text, platform::MessageButtons buttons) override
@@ -40,7 +45,8 @@ public:
     OpenFile(const platform::FileDialogRequest& request) override
     {
         std::optional<platform::FileDialogAnswer> answer = script_.OpenFile(request);
-        fault.emplace(failAt_, onFault_, mode_);
+        if (armAtDialog)
+            Arm();
         return answer;
     }
     std::optional<platform::FileDialogAnswer>

@@ -22,6 +22,7 @@
 #include "support/ReserveAtRefusal.h"
 #include "support/SettingsGuard.h"
 
+#include <QChildEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
@@ -34,10 +35,12 @@
 #include <complex>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <numbers>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -45,6 +48,31 @@ namespace {
 // A centre-fed half-wave dipole at 300 MHz, no frequency card.
 const char* const kDipole = "CM dipole\nCE\nGW 1 11 0 0 -0.25 0 0 0.25 0.001\nGE 0\nEX 0 1 6 0 1 "
                             "0\nEN\n";
+
+// Arms a failing responder's fault as the bulk run comes to its first deck
+// (its exit watch joins the window), so that the count starts after the
+// dialog, the save question and the new project.
+class ArmAtFirstDeck : public QObject {
+public:
+    ArmAtFirstDeck(QWidget& window, testsupport::FailingResponder& responder)
+        : window_(window), responder_(responder)
+    {
+        responder_.armAtDialog = false;
+        window_.installEventFilter(this);
+    }
+    ~ArmAtFirstDeck() override { window_.removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::ChildAdded &&
+            static_cast<QChildEvent*>(e)->child()->objectName() == "BulkExitWatch")
+            responder_.Arm();
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    testsupport::FailingResponder& responder_;
+};
 
 class BulkRun : public MainWindowTest {
 protected:
@@ -542,6 +570,7 @@ TEST_F(BulkRun, DeckThatDoesNotFitInMemoryIsSkippedWithThatReason)
     {
         testsupport::FailingResponder responder(dialogs, 1, nullptr, testsupport::FaultMode::Once);
         platform::ScopedDialogResponder guard(responder);
+        const ArmAtFirstDeck arm(w, responder);
         RunBulk({"first.nec", "folder.nec", "dipole.nec"});
         ASSERT_TRUE(responder.fault && responder.fault->Fired());
         responder.fault.reset();
@@ -578,6 +607,7 @@ TEST_F(BulkRun, DecksRefusedInARowLeaveTheReserveHeld)
             testsupport::FailingResponder responder(dialogs, 1, &testsupport::SpendReserveAtRefusal,
                                                     testsupport::FaultMode::Once);
             platform::ScopedDialogResponder guard(responder);
+            const ArmAtFirstDeck arm(w, responder);
             RunBulk({name});
             ASSERT_TRUE(responder.fault && responder.fault->Fired());
             responder.fault.reset();
@@ -619,7 +649,7 @@ TEST_F(BulkRun, RefusalAfterTheImportSaysNotEnoughMemoryWithTheDeck)
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "operator new is the sanitizer's";
 #endif
-    StartBulk();
+    TForm_Main& w = StartBulk();
     Put("dipole.nec", kDipole);
     // Counted on the second run: the first one makes what the program keeps.
     CountAtShow count;
@@ -628,6 +658,7 @@ TEST_F(BulkRun, RefusalAfterTheImportSaysNotEnoughMemoryWithTheDeck)
         Form_Processing->installEventFilter(&count);
         testsupport::FailingResponder responder(dialogs, 0, nullptr, testsupport::FaultMode::Once);
         platform::ScopedDialogResponder guard(responder);
+        const ArmAtFirstDeck arm(w, responder);
         RunBulk({"dipole.nec"});
         Form_Processing->removeEventFilter(&count);
         responder.fault.reset();
@@ -650,6 +681,7 @@ TEST_F(BulkRun, RefusalAfterTheImportSaysNotEnoughMemoryWithTheDeck)
                 testsupport::FailingResponder responder(
                     dialogs, n, &testsupport::SpendReserveAtRefusal, testsupport::FaultMode::Once);
                 platform::ScopedDialogResponder guard(responder);
+                const ArmAtFirstDeck arm(w, responder);
                 RunBulk({"dipole.nec"});
                 responder.fault.reset();
             }
@@ -741,8 +773,13 @@ TEST_F(BulkRun, TheProjectIsSavedUnderItsLockInOneCommit)
                   platform::FolderLock::Result::Locked);
         RunBulk({"dipole.nec", "second.nec"});
     }
-    EXPECT_EQ(dialogs.Texts(),
-              QStringList({"Can't open bulk simulation files.\n" + PathOf("dipole.nec")}));
+    ASSERT_EQ(dialogs.Texts().size(), 1) << dialogs.Texts().join('|').toStdString();
+    const QStringList box = dialogs.Texts().front().split('\n');
+    EXPECT_EQ(box.value(0), "Can't open bulk simulation files.");
+    EXPECT_TRUE(box.value(1).contains("being saved or opened by another VELMOR"))
+        << box.value(1).toStdString();
+    EXPECT_EQ(box.value(2), "The bulk run stopped at " + PathOf("dipole.nec") + ".");
+    EXPECT_EQ(box.size(), 3);
     QFile settingsFile(PathOf("dipole.emm"));
     ASSERT_TRUE(settingsFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(settingsFile.readAll(), QByteArray("old settings"));
@@ -765,33 +802,45 @@ TEST_F(BulkRun, TheProjectIsSavedUnderItsLockInOneCommit)
     EXPECT_EQ(QDir(Folder()).entryList({"*~"}, QDir::AllEntries | QDir::System), QStringList());
 }
 
+// The decks are chosen first; Cancel at the save question that follows
+// ends the command with nothing changed and nothing run.
 TEST_F(BulkRun, CancelAtTheSaveQuestionChangesNothing)
 {
     TForm_Main& w = StartBulk();
+    Put("dipole.nec", kDipole);
     AddWire();
     AppSettings.ProjectModified = 1;
+    dialogs.QueueFiles({PathOf("dipole.nec")}, 2);
     dialogs.QueueAnswer(platform::MessageResult::Cancel);
     w.Simulate_RunBulk->trigger();
     EXPECT_EQ(ModelWireList->WireCount(), 1u);
-    EXPECT_TRUE(dialogs.fileDialogs.empty());
+    EXPECT_EQ(dialogs.fileDialogs.size(), 1u);
+    EXPECT_EQ(dialogs.Texts().filter("Do you want to save changes").size(), 1);
+    EXPECT_FALSE(Exists("dipole.emm"));
     EXPECT_FALSE(w.BulkRunInProgress);
     EXPECT_EQ(AppSettings.ProjectModified, 1);
 }
 
+// A cancelled dialog asks nothing and leaves the open project as it was:
+// its model, its notes, its change mark and the preference.
 TEST_F(BulkRun, CancelledDialogImportsNothing)
 {
     TForm_Main& w = StartBulk();
     AppSettings.CalculateHfield = 0;
+    AddWire();
     w.MemoSide->setPlainText("my notes");
-    // The changed notes are asked for; "No" lets them go.
-    dialogs.QueueAnswer(platform::MessageResult::No);
+    ASSERT_EQ(AppSettings.ProjectModified, 1);
+    const QString title = w.windowTitle();
     dialogs.QueueFileCancel();
     w.Simulate_RunBulk->trigger();
     ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
     EXPECT_TRUE(dialogs.fileDialogs[0].request.multiSelect);
     EXPECT_EQ(dialogs.fileDialogs[0].request.filterIndex, 2);
-    EXPECT_EQ(ModelWireList->Head(), nullptr);
-    EXPECT_TRUE(HoldsOnlyTheBanner(w));
+    EXPECT_EQ(dialogs.Texts(), QStringList());
+    EXPECT_EQ(ModelWireList->WireCount(), 1u);
+    EXPECT_EQ(w.MemoSide->toPlainText(), "my notes");
+    EXPECT_EQ(w.windowTitle(), title);
+    EXPECT_EQ(AppSettings.ProjectModified, 1);
     EXPECT_FALSE(w.BulkRunInProgress);
     EXPECT_EQ(AppSettings.CalculateHfield, 0);
 }
@@ -877,10 +926,9 @@ TEST_F(BulkRun, AnOpenProjectIsAskedForAndNeverOverwritten)
 
         dialogs.shown.clear();
         dialogs.fileDialogs.clear();
+        dialogs.QueueFiles({PathOf("dipole.nec")}, 2);
         if (c.answer)
             dialogs.QueueAnswer(*c.answer);
-        if (c.answer != R::Cancel)
-            dialogs.QueueFiles({PathOf("dipole.nec")}, 2);
         w.Simulate_RunBulk->trigger();
 
         // The save question where the project was changed, and only there.
@@ -889,8 +937,8 @@ TEST_F(BulkRun, AnOpenProjectIsAskedForAndNeverOverwritten)
                   c.answer ? QStringList{"Do you want to save changes to mine?"} : QStringList())
             << dialogs.Texts().join('|').toStdString();
         if (c.answer == R::Cancel) {
-            // Nothing was done.
-            EXPECT_TRUE(dialogs.fileDialogs.empty());
+            // Nothing was done once the decks were chosen.
+            EXPECT_EQ(dialogs.fileDialogs.size(), 1u);
             EXPECT_FALSE(Exists("dipole.emm"));
             EXPECT_EQ(ModelWireList->WireCount(), wires);
             EXPECT_EQ(w.MemoSide->toPlainText(), notes);
@@ -989,6 +1037,160 @@ TEST_F(BulkRun, TheProjectsNotesAreThoseOfTheWindowsRun)
         if (text.endsWith('\n'))
             text.chop(1);
         EXPECT_EQ(text.split('\n'), windowLines);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A file layer under which the folder `folder` takes no new file and loses
+// none, with one error, as a folder the user may not write to or one on a
+// read-only file system; every other folder is as it is.
+class FolderRefusesFiles : public platform::FileOps {
+public:
+    FolderRefusesFiles(std::filesystem::path folder, int error)
+        : folder_(std::move(folder)), error_(error)
+    {}
+    std::error_code OpenFile(const std::filesystem::path& path, int flags, int& fd) override
+    {
+        if ((flags & O_CREAT) && path.parent_path() == folder_) {
+            fd = -1;
+            return Refusal();
+        }
+        return FileOps::OpenFile(path, flags, fd);
+    }
+    std::error_code Remove(const std::filesystem::path& path) override
+    {
+        return path.parent_path() == folder_ ? Refusal() : FileOps::Remove(path);
+    }
+    std::error_code Rename(const std::filesystem::path& from,
+                           const std::filesystem::path& to) override
+    {
+        return to.parent_path() == folder_ ? Refusal() : FileOps::Rename(from, to);
+    }
+    std::error_code Link(const std::filesystem::path& from,
+                         const std::filesystem::path& to) override
+    {
+        return to.parent_path() == folder_ ? Refusal() : FileOps::Link(from, to);
+    }
+
+private:
+    std::error_code Refusal() const { return std::error_code(error_, std::generic_category()); }
+
+    std::filesystem::path folder_;
+    int error_;
+};
+
+// Decks in a folder that takes no new files: the run stops at the first
+// deck with a box whose first line is the run's message, then the system's
+// reason, the deck, and what to do; no deck leaves a project.
+TEST_F(BulkRun, AFolderThatTakesNoFilesIsNamedWithTheReason)
+{
+    struct Case {
+        const char* name;
+        int error;
+    };
+    const Case cases[] = {
+        {"not the user's to write to", EACCES},
+        {"a read-only file system", EROFS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm_Main& w = StartBulkAfresh();
+        const QString folder = PathOf(QString::fromLatin1(c.name).left(12).replace(' ', '_'));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const char* deck : {"/first.nec", "/second.nec"}) {
+            QFile f(folder + deck);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(kDipole);
+        }
+        const std::string reason = std::error_code(c.error, std::generic_category()).message();
+        dialogs.shown.clear();
+        {
+            FolderRefusesFiles refuses(
+                std::filesystem::path(QFile::encodeName(folder).toStdString()), c.error);
+            platform::ScopedFileOps guard(refuses);
+            dialogs.QueueFiles({folder + "/first.nec", folder + "/second.nec"}, 2);
+            w.Simulate_RunBulk->trigger();
+        }
+        ASSERT_EQ(dialogs.Texts().size(), 1) << dialogs.Texts().join('|').toStdString();
+        const QStringList box = dialogs.Texts().front().split('\n');
+        ASSERT_EQ(box.size(), 4) << dialogs.Texts().front().toStdString();
+        EXPECT_EQ(box[0], "Can't open bulk simulation files.");
+        EXPECT_TRUE(box[1].startsWith("Can't save file \"" + folder + "/first.emm\""))
+            << box[1].toStdString();
+        EXPECT_TRUE(box[1].contains(QString::fromStdString(reason))) << box[1].toStdString();
+        EXPECT_EQ(box[2], "The bulk run stopped at " + folder + "/first.nec.");
+        EXPECT_EQ(box[3], "The folder " + folder + " takes no new files (" +
+                              QString::fromStdString(reason) +
+                              "), and the run saves each deck's project and CSV files beside "
+                              "the deck: copy the decks to a folder you can write to, or make "
+                              "this one writable, and run them again.");
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"first.nec", "second.nec"}));
+        EXPECT_FALSE(w.BulkRunInProgress);
+    }
+}
+
+// Exit asked for while a deck runs, by Ctrl+Q in the progress window (which
+// has the keyboard) or a close of the main window: the deck ends and
+// leaves its project, the decks after it are not run and are named, a box
+// says where the run stopped, and then the exit goes on with its own
+// question ("No" here keeps the program open).
+TEST_F(BulkRun, ExitDuringADeckIsCarriedOutWhenTheDeckEnds)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TForm_Main&)> ask;
+    };
+    const Case cases[] = {
+        {"Ctrl+Q in the progress window",
+         [](TForm_Main&) { QTest::keyClick(Form_Processing, Qt::Key_Q, Qt::ControlModifier); }},
+        {"close of the main window", [](TForm_Main& w) { w.close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm_Main& w = StartBulkAfresh();
+        AppSettings.AskExit = 1;
+        for (const char* name :
+             {"first.emm", "first.txt", "first.wre", "second.emm", "BulkRun.log"})
+            QFile::remove(PathOf(name));
+        Put("first.nec", kDipole);
+        Put("second.nec", kDipole);
+        w.show();
+        int asked = 0;
+        testsupport::EventTicker ticker([&] {
+            if (asked == 0 && Form_Processing != nullptr && Form_Processing->isVisible()) {
+                ++asked;
+                c.ask(w);
+            }
+        });
+        dialogs.shown.clear();
+        dialogs.answers.clear();
+        dialogs.QueueFiles({PathOf("first.nec"), PathOf("second.nec")}, 2);
+        dialogs.QueueAnswer(platform::MessageResult::Ok);
+        dialogs.QueueAnswer(platform::MessageResult::No);
+        w.Simulate_RunBulk->trigger();
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(Exists("first.emm"));
+        EXPECT_FALSE(Exists("second.emm"));
+        EXPECT_EQ(dialogs.Texts(),
+                  QStringList({"Exit was chosen during the bulk run: it stopped after " +
+                                   PathOf("first.nec") + ", 1 of 2 NEC file(s) run. " +
+                                   PathOf("BulkRun.log") + " names the decks without a project.",
+                               "Are you sure you want to exit VELMOR?"}))
+            << dialogs.Texts().join('|').toStdString();
+        EXPECT_TRUE(w.MemoSide->toPlainText().contains("Not run " + PathOf("second.nec") +
+                                                       ": the bulk run ended before it"))
+            << w.MemoSide->toPlainText().toStdString();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(w.BulkRunInProgress);
+        // The window's own Exit acts again once the run is over.
+        dialogs.shown.clear();
+        dialogs.QueueAnswer(platform::MessageResult::No);
+        w.findChild<QAction*>("File_Exit")->trigger();
+        EXPECT_EQ(dialogs.Texts(), QStringList{"Are you sure you want to exit VELMOR?"});
+        w.hide();
     }
 }
 

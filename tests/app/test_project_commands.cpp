@@ -331,6 +331,9 @@ struct YesCase {
     // Whether the command went on after the save.
     std::function<bool(TForm_Main&, const platform::ScriptedDialogResponder&)> wentOn;
     SaveEnd end;
+    // The command's own file dialog comes before the save question (its
+    // files chosen first, so that its Cancel loses nothing).
+    bool choosesFirst = false;
 };
 
 void PressKey(TForm_Main& w, Qt::Key key)
@@ -362,28 +365,37 @@ TEST_P(SaveQuestionYes, ASaveThatDidNotHappenStopsTheCommand)
         ASSERT_TRUE(QDir(Folder()).mkdir(QStringLiteral("Project1.wre.new~")));
     }
 
+    const std::size_t own = c.choosesFirst ? 1 : 0;
+    if (c.choosesFirst) {
+        // An empty deck: a run that goes on skips it and says so.
+        Touch(QStringLiteral("empty.nec"));
+        QFile(PathOf("empty.nec")).resize(0);
+        dialogs.QueueFiles({PathOf("empty.nec")}, 2);
+    }
     dialogs.QueueAnswer(MessageResult::Yes);
     if (c.end == SaveEnd::Cancelled)
         dialogs.QueueFileCancel();
     else
         dialogs.QueueFile(PathOf("Project1.emm"));
-    dialogs.QueueFileCancel();  // the command's own dialog, should it come
+    if (!c.choosesFirst)
+        dialogs.QueueFileCancel();  // the command's own dialog, should it come
     c.command(w);
 
-    ASSERT_GE(dialogs.fileDialogs.size(), 1u);
-    EXPECT_TRUE(dialogs.fileDialogs[0].save);
-    EXPECT_EQ(dialogs.fileDialogs[0].request.fileName, QStringLiteral("Project1"));
+    ASSERT_GE(dialogs.fileDialogs.size(), own + 1);
+    EXPECT_TRUE(dialogs.fileDialogs[own].save);
+    EXPECT_EQ(dialogs.fileDialogs[own].request.fileName, QStringLiteral("Project1"));
     const QStringList texts = dialogs.Texts();
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts[0], QStringLiteral("Do you want to save changes to Project1?"));
     if (c.end == SaveEnd::Saved) {
         EXPECT_TRUE(c.wentOn(w, dialogs));
-        EXPECT_EQ(texts.size(), 1) << texts.join('|').toStdString();
+        // A run's end box follows.
+        EXPECT_EQ(texts.size(), c.choosesFirst ? 2 : 1) << texts.join('|').toStdString();
         EXPECT_TRUE(Exists("Project1.emm"));
         return;
     }
     EXPECT_FALSE(c.wentOn(w, dialogs));
-    EXPECT_EQ(dialogs.fileDialogs.size(), 1u) << "no dialog of the command followed";
+    EXPECT_EQ(dialogs.fileDialogs.size(), own + 1) << "no dialog of the command followed";
     if (c.end == SaveEnd::Failed) {
         ASSERT_EQ(dialogs.shown.size(), 2u) << texts.join('|').toStdString();
         EXPECT_EQ(dialogs.shown[1].kind, MessageKind::Error);
@@ -427,7 +439,7 @@ std::vector<YesCase> YesCases()
         cases.push_back(YesCase{name("Open"), openByKey, OpenDialogFollowed, end});
         cases.push_back(YesCase{name("Quit"), quitByKey, ended, end});
         cases.push_back(YesCase{name("CloseBox"), closeBox, ended, end});
-        cases.push_back(YesCase{name("BulkRun"), bulkRun, OpenDialogFollowed, end});
+        cases.push_back(YesCase{name("BulkRun"), bulkRun, emptied, end, true});
     }
     return cases;
 }

@@ -5,17 +5,21 @@
 #include "setup_page_fixture.h"
 
 #include "app/Forms.h"
+#include "dialogs/shapes/TForm_TransLines.h"
 #include "modal_helpers.h"
+#include "model/TransLine.h"
 #include "results/TForm_SelectFreq.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFontMetrics>
 #include <QLayout>
+#include <QListWidget>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 
@@ -302,4 +306,117 @@ TEST_F(SetupPageTest, EveryPageFitsTheLaptopScreens)
             SaveGrab(w, QStringLiteral("Form_Main_%1_page%2").arg(screen.width()).arg(i));
         }
     }
+}
+
+namespace {
+
+// The width an edit's text takes beside its frame and the edit's own
+// margins, and the room the edit gives it.
+int TextRoom(const QLineEdit& edit)
+{
+    const int frame = edit.hasFrame()
+                          ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &edit)
+                          : 0;
+    const QMargins margins = edit.textMargins();
+    // QLineEdit keeps two pixels on each side of its text.
+    return edit.width() - 2 * frame - 4 - margins.left() - margins.right();
+}
+
+}  // namespace
+
+// At 1280 x 720 every edit of the Setup page shows its whole value, the real
+// ground's among them after a deck's import ("0.005", never "005"), for the
+// tallest layouts and for each real-ground option.
+TEST_F(SetupPageTest, EveryEditShowsItsWholeValueOnA1280By720Screen)
+{
+    TForm_Main& w = Start();
+    w.setAttribute(Qt::WA_DontShowOnScreen);
+    w.resize(kScreenWidth, kScreenHeight - kTitleBar);
+    w.show();
+    w.PageControl_Main->setCurrentIndex(0);
+    struct Arrangement {
+        std::string name;
+        std::function<void(SetupPage&)> arrange;
+    };
+    std::vector<Arrangement> arrangements;
+    for (const Layout& layout : kLayouts)
+        arrangements.push_back({layout.name, layout.arrange});
+    for (int option = 0; option < 3; ++option)
+        arrangements.push_back(
+            {"real ground option " + std::to_string(option), [option](SetupPage& p) {
+                 p.ControlsForTests().RadioGroup_GND->SetItemIndex(2);
+                 p.ControlsForTests().ComboBox_RealGroundOptions->setCurrentIndex(option);
+                 p.ComboBox_RealGroundOptionsChange();
+             }});
+    QWidget* content = w.Setup->ControlsForTests().ScrollBox_Panels->widget();
+    for (const Arrangement& a : arrangements) {
+        SCOPED_TRACE(a.name);
+        a.arrange(*w.Setup);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        int checked = 0;
+        for (QLineEdit* edit : content->findChildren<QLineEdit*>()) {
+            if (!edit->isVisibleTo(content) || qobject_cast<QComboBox*>(edit->parentWidget()))
+                continue;
+            EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), TextRoom(*edit))
+                << edit->objectName().toStdString() << " '" << edit->text().toStdString() << "' in "
+                << edit->width() << " pixels";
+            ++checked;
+        }
+        EXPECT_GT(checked, 10);
+        if (QWidget* ground = content->findChild<QWidget*>(QStringLiteral("GroupBox_GroundPlane")))
+            SaveGrab(
+                *ground,
+                QStringLiteral("ground_%1").arg(QString::fromStdString(a.name)).replace(' ', '_'));
+        SaveGrab(w, QStringLiteral("Form_Main_setup_%1")
+                        .arg(QString::fromStdString(a.name))
+                        .replace(' ', '_'));
+    }
+}
+
+// The lines table opened from the window at 1280 x 720 with a line of long
+// figures: the custom lines of its cable list are seen whole ("001 - Custom
+// line low loss model" was cut at the list's edge), and every cable's name is
+// whole in its tip.
+TEST_F(MainWindowTest, LinesTableShowsEveryCableWholeAt1280)
+{
+    TForm_Main& w = Start();
+    CreateForms();
+    const auto destroy = qScopeGuard([] { DestroyForms(); });
+    w.setAttribute(Qt::WA_DontShowOnScreen);
+    w.resize(kScreenWidth, kScreenHeight - kTitleBar);
+    w.show();
+    // A line whose every value is written with many digits, as a computed
+    // length or admittance is: the widest columns the table shows.
+    auto line = std::make_unique<TransLine>();
+    line->Set(TransLine::Point3{0, 0, 0}, TransLine::Point3{1.23456789012345, 0, 0}, 0, 0, 1,
+              50.1234567890123, 0.666666666666667, 4.996540966666777, 0.123456789012345,
+              1.23456789012345e-05, 0.000123456789012345, 1.23456789012345e-07,
+              complexd{0.0123456789012345, -1.23456789012345e-05},
+              complexd{-0.0123456789012345, 1.23456789012345e-05});
+    ModelTransLineList->Append(std::move(line));
+    QWidget& table = *Form_TransLines;
+    table.setAttribute(Qt::WA_DontShowOnScreen);
+    table.show();
+    QCoreApplication::processEvents();
+    auto* list = table.findChild<QListWidget*>(QStringLiteral("ListBox_Type"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_LE(table.width(), kScreenWidth);
+    ASSERT_GT(list->count(), 0);
+    // The custom lines, as the list's own delegate lays them out (text and
+    // its margins), within the width the list shows; every name, cut or
+    // not, whole in its tip.
+    for (int i = 0; i < list->count(); ++i) {
+        const QString name = list->item(i)->text();
+        if (name.contains(QLatin1String(" - Custom "))) {
+            EXPECT_LE(list->sizeHintForIndex(list->model()->index(i, 0)).width(),
+                      list->viewport()->width())
+                << name.toStdString() << " in " << list->viewport()->width() << " pixels";
+        }
+        EXPECT_EQ(list->item(i)->toolTip(), name);
+    }
+    EXPECT_TRUE(table.rect().contains(QRect(list->mapTo(&table, QPoint(0, 0)), list->size())));
+    ExpectControlsWhole(table, "lines table");
+    SaveGrab(table, QStringLiteral("Form_TransLines_1280"));
+    table.hide();
 }

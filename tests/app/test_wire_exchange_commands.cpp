@@ -37,6 +37,7 @@
 #include <iterator>
 #include <numbers>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -1767,6 +1768,117 @@ TEST_F(NecImportCommand, EveryCardListedAsNotTakenHasNoEffect)
         }
     }
     EXPECT_GT(listedCards, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Decks whose "RP" grid the Setup page does not hold as written: the real
+// ground of a "GN" card after the "GE" card refits theta to the half space
+// above the ground, as choosing Real on the page does. The notes say what
+// the page holds, what the card asked and why, in the summary of a deck
+// with a report and on a line of their own otherwise; a grid the page holds
+// as written gets no such words.
+TEST_F(NecImportCommand, NotesSayWhatThePageHoldsOfARefittedGrid)
+{
+    const QString why = "the real ground of the GN card keeps the pattern above the ground, as "
+                        "choosing Real on the Setup page does";
+    struct Case {
+        const char* name;
+        const char* cards;  // ground and pattern cards after the wire, source and frequency
+        int farField;
+        const char* theta;  // the page's start and stop
+        const char* phi;
+        QString note;  // the words on the grid; empty: none
+    };
+    const Case cases[] = {
+        {"full 3D over a Sommerfeld ground",
+         "GE 1\nGN 2 0 0 0 13 0.005\nRP 0 5 7 1000 10 20 10 15\n", 0, "10 90", "20 110",
+         "the far-field pattern as Full 3D, theta 10 to 90 and phi 20 to 110 degrees (the RP "
+         "card asks theta 10 to 50; " +
+             why + ")"},
+        {"full 3D over a reflection-coefficient ground",
+         "GE 1\nGN 0 0 0 0 13 0.005\nRP 0 5 7 1000 10 20 10 15\n", 0, "10 90", "20 110",
+         "The Setup page holds the far-field pattern as Full 3D, theta 10 to 90 and phi 20 to "
+         "110 degrees (the RP card asks theta 10 to 50; " +
+             why + ")."},
+        {"vertical cut over a Sommerfeld ground",
+         "GE 1\nGN 2 0 0 0 13 0.005\nRP 0 19 1 1000 -45 30 5 0\n", 1, "-90 90", "30 30",
+         "the far-field pattern as Vertical, theta -90 to 90 and phi 30 degrees (the RP card "
+         "asks theta -45 to 45; " +
+             why + ")"},
+        {"horizontal cut over a Sommerfeld ground",
+         "GE 1\nGN 2 0 0 0 13 0.005\nRP 0 1 37 1000 60 0 0 10\n", 2, "60 60", "0 360", ""},
+        {"full 3D over a perfect ground", "GE 1\nRP 0 5 7 1000 10 20 10 15\n", 0, "10 50", "20 110",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm_Main& w = StartAt("300");
+        ModelWireList->Clear();
+        Put("deck.nec", QByteArray("CM grid\nCE\nGW 1 11 0 0 0.75 0 0 1.25 0.001\n") + c.cards +
+                            "EX 0 1 6 0 1 0\nFR 0 1 0 0 1 0\nEN\n");
+        const QString before = w.MemoSide->toPlainText();
+        Run(w.File_ImportWiresNEC, "deck.nec", 2);
+        const SetupValues v = w.Setup->Values();
+        EXPECT_EQ(v.FarField, c.farField);
+        EXPECT_EQ(v.ThetaStart + ' ' + v.ThetaStop, QString::fromLatin1(c.theta));
+        EXPECT_EQ(v.PhiStart + ' ' + v.PhiStop, QString::fromLatin1(c.phi));
+        const QString added = w.MemoSide->toPlainText().mid(before.size());
+        if (c.note.isEmpty()) {
+            EXPECT_FALSE(added.contains("RP card asks")) << added.toStdString();
+            EXPECT_FALSE(added.contains("far-field pattern (unchanged)")) << added.toStdString();
+        } else {
+            EXPECT_TRUE(added.contains(c.note)) << added.toStdString();
+            EXPECT_FALSE(added.contains("far-field pattern (unchanged)")) << added.toStdString();
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Seeded random "RP" grids over a perfect ground and in free space, which
+// the page holds as written: the import's notes never speak of a refitted
+// grid, and the page holds the card's angles.
+TEST_F(NecImportCommand, GridsThePageHoldsAsWrittenGetNoRefitNote)
+{
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<int> count(2, 9);
+    std::uniform_int_distribution<int> start(0, 8);
+    std::uniform_int_distribution<int> step(1, 5);
+    for (int k = 0; k < 12; ++k) {
+        const bool freeSpace = k % 2 == 1;
+        const int nth = count(random);
+        const int nph = count(random);
+        const int thetaStart = 5 * start(random);
+        const int dth = step(random);
+        const int phiStart = 10 * start(random);
+        const int dph = 5 * step(random);
+        SCOPED_TRACE(testing::Message()
+                     << (freeSpace ? "GE 0" : "GE 1") << " RP 0 " << nth << ' ' << nph << " 1000 "
+                     << thetaStart << ' ' << phiStart << ' ' << dth << ' ' << dph);
+        TForm_Main& w = StartAt("300");
+        ModelWireList->Clear();
+        const std::string deck = "CM grid\nCE\nGW 1 11 0 0 0.75 0 0 1.25 0.001\n" +
+                                 std::string(freeSpace ? "GE 0\n" : "GE 1\n") + "RP 0 " +
+                                 std::to_string(nth) + ' ' + std::to_string(nph) + " 1000 " +
+                                 std::to_string(thetaStart) + ' ' + std::to_string(phiStart) + ' ' +
+                                 std::to_string(dth) + ' ' + std::to_string(dph) +
+                                 "\nEX 0 1 6 0 1 0\nFR 0 1 0 0 1 0\nEN\n";
+        Put("deck.nec", QByteArray::fromStdString(deck));
+        const QString before = w.MemoSide->toPlainText();
+        Run(w.File_ImportWiresNEC, "deck.nec", 2);
+        const SetupValues v = w.Setup->Values();
+        EXPECT_EQ(v.ThetaStart.toDouble(), thetaStart);
+        EXPECT_EQ(v.ThetaStop.toDouble(), thetaStart + (nth - 1) * dth);
+        EXPECT_EQ(v.PhiStart.toDouble(), phiStart);
+        EXPECT_EQ(v.PhiStop.toDouble(), phiStart + (nph - 1) * dph);
+        const QString added = w.MemoSide->toPlainText().mid(before.size());
+        EXPECT_FALSE(added.contains("RP card asks")) << added.toStdString();
+    }
 }
 
 }  // namespace

@@ -30,8 +30,10 @@
 #include <chrono>
 #include <functional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace solvertest;
 using testsupport::EventTicker;
@@ -153,7 +155,7 @@ TEST_F(ProgressWindowTest, CurrentsWeightsShowFrequencyAndNinetyNinePercentThenC
     window.ShowFrequency(14.2e6);
     EXPECT_EQ(Node(0), "Frequency: 14.2 MHz");
     window.StepProgress(1);
-    EXPECT_EQ(Label(), "Progress 0.5%");
+    EXPECT_EQ(Label(), "Progress 1%");
     for (std::size_t k = 1; k < std::size(weights); ++k)
         window.StepProgress(weights[k]);
     EXPECT_EQ(Label(), "Progress 50%");
@@ -192,11 +194,69 @@ TEST_F(ProgressWindowTest, DecimalSymbolOfTheSystemInTheTexts)
     ScopedDecimalSymbol comma(QStringLiteral(","));
     window.ResetProgress(400);
     window.StepProgress(1);
-    EXPECT_EQ(Label(), "Progress 0,25%");
+    EXPECT_EQ(Label(), "Progress 0%");
     window.ShowFrequency(14.2e6);
     EXPECT_EQ(Node(0), "Frequency: 14,2 MHz");
     window.FinishStep(0.125f, false);
     EXPECT_EQ(Label(), "Simulation time (s): 0,125");
+}
+
+// The percentage is shown whole, as the nearest percent from 0 to 100, for
+// any maximum of the bar: never in an exponent form ("1e+02") and never with
+// decimals.
+TEST_F(ProgressWindowTest, PercentageIsShownWhole)
+{
+    struct Case {
+        int maximum;
+        std::vector<int> weights;
+        const char* label;
+    };
+    const Case cases[] = {
+        {100, {}, "Progress 0%"},          {400, {1}, "Progress 0%"},
+        {200, {1}, "Progress 1%"},         {300, {100}, "Progress 33%"},
+        {300, {200}, "Progress 67%"},      {1000, {996}, "Progress 100%"},
+        {100, {99}, "Progress 99%"},       {100, {100}, "Progress 100%"},
+        {200, {99, 101}, "Progress 100%"}, {7, {1, 1, 1, 1, 1, 1, 1}, "Progress 100%"},
+        {100, {60, 60}, "Progress 100%"},  {1000000, {1}, "Progress 0%"},
+        {3, {1, 1}, "Progress 67%"},
+    };
+    ScopedDecimalSymbol comma(QStringLiteral(","));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.maximum << " / " << c.weights.size());
+        window.ResetProgress(c.maximum);
+        for (const int w : c.weights)
+            window.StepProgress(w);
+        EXPECT_EQ(Label(), c.label);
+    }
+}
+
+// Seeded random bars and weights: the label is always the nearest whole
+// percent of the part done, as the bar shows it, within 0 to 100.
+TEST_F(ProgressWindowTest, RandomStepsShowTheNearestWholePercent)
+{
+    std::mt19937 random(1216);
+    std::uniform_int_distribution<int> maximum(1, 5000);
+    for (int k = 0; k < 200; ++k) {
+        const int max = maximum(random);
+        std::uniform_int_distribution<int> weight(0, std::max(1, max / 4));
+        window.ResetProgress(max);
+        double done = 0.0;
+        for (int s = 0; s < 6; ++s) {
+            const int w = weight(random);
+            done += w;
+            window.StepProgress(w);
+            const double percent = std::min(100.0, 100.0 * done / max);
+            const QString label = Label();
+            ASSERT_TRUE(label.startsWith("Progress ") && label.endsWith('%'))
+                << label.toStdString();
+            bool number = false;
+            const int shown = label.mid(9).chopped(1).toInt(&number);
+            ASSERT_TRUE(number) << label.toStdString();
+            EXPECT_LE(std::abs(shown - percent), 0.5 + 1e-3) << max << ": " << label.toStdString();
+            EXPECT_GE(shown, 0);
+            EXPECT_LE(shown, 100);
+        }
+    }
 }
 
 // The automatic close of a step that ended before the window was on screen:

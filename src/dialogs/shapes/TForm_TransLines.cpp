@@ -33,8 +33,10 @@ constexpr int kShownCols = 15;
 // The narrowest a shown column and the cable list are made.
 constexpr int kSmallestColumn = 32;
 constexpr int kSmallestList = 150;
+// The custom lines lead the cable list.
+constexpr int kCustomCableTypes = 3;
 // What the table leaves of the room's width.
-constexpr int kScreenMargin = 32;
+constexpr int kScreenMargin = 20;
 
 using Point3 = TransLine::Point3;
 
@@ -131,9 +133,12 @@ TForm_TransLines::TForm_TransLines(QWidget* parent)
     ListBox_Type = new QListWidget(this);
     ListBox_Type->setObjectName(QStringLiteral("ListBox_Type"));
     ListBox_Type->setFixedWidth(219);
-    for (int k = 0; k < CableTypeCount; ++k)
-        ListBox_Type->addItem(
-            QString::fromStdString(CableTypeListText(static_cast<std::uint16_t>(k))));
+    for (int k = 0; k < CableTypeCount; ++k) {
+        const QString name =
+            QString::fromStdString(CableTypeListText(static_cast<std::uint16_t>(k)));
+        ListBox_Type->addItem(name);
+        ListBox_Type->item(k)->setToolTip(name);
+    }
     ListBox_Type->setCurrentRow(0);
     layout->addWidget(ListBox_Type);
     connect(ListBox_Type, &QListWidget::itemDoubleClicked, this,
@@ -172,7 +177,10 @@ void TForm_TransLines::FitWidth()
     // scrolling (at a fixed 729 pixels the length lay off to the right, at
     // 84 pixels a column the losses and admittances did, and a length read
     // "4...."). Where the room is short the cable list gives up its width
-    // first, down to kSmallestList. The room is that of the screen, or of
+    // first, but never below the names of the custom lines (cut at its
+    // edge, the list hid the end of "001 - Custom line low loss model"); a
+    // longer cable name cut there is whole in its tip. The room is that of
+    // the screen, or of
     // the window the table opens from where that is wider, less a margin.
     FitColumns();
     int columns = 0;
@@ -193,16 +201,23 @@ void TForm_TransLines::FitWidth()
                             : 0;
     const int table = margins.left() + columns + 2 * StringGridT->frameWidth() + rowsBar +
                       layout()->spacing() + margins.right();
-    const int list = ListBox_Type->sizeHintForColumn(0) + 2 * ListBox_Type->frameWidth() +
-                     ListBox_Type->verticalScrollBar()->sizeHint().width() + 4;
+    const int listFrame =
+        2 * ListBox_Type->frameWidth() + ListBox_Type->verticalScrollBar()->sizeHint().width() + 4;
+    const int list = ListBox_Type->sizeHintForColumn(0) + listFrame;
+    // The custom lines, which every model can use, are always seen whole.
+    int customList = 0;
+    for (int k = 0; k < std::min(kCustomCableTypes, ListBox_Type->count()); ++k)
+        customList = std::max(
+            customList,
+            ListBox_Type->sizeHintForIndex(ListBox_Type->model()->index(k, 0)).width() + listFrame);
     int room = 0;
     if (const QScreen* s = screen())
         room = s->availableGeometry().width();
     if (parentWidget() != nullptr)
         room = std::max(room, parentWidget()->window()->width());
     const int widest = std::max(729, room - kScreenMargin);
-    ListBox_Type->setFixedWidth(
-        std::clamp(widest - table, kSmallestList, std::max(kSmallestList, list)));
+    ListBox_Type->setFixedWidth(std::clamp(widest - table, std::max(kSmallestList, customList),
+                                           std::max(kSmallestList, list)));
     resize(std::clamp(table + ListBox_Type->width(), 729, widest), height());
 }
 

@@ -3,6 +3,7 @@
 #include "engine/InputJudgement.h"
 #include "engine/LossTerms.h"
 #include "engine/Losses.h"
+#include "engine/Reflection.h"
 #include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
 #include "model/Complex.h"
@@ -282,7 +283,6 @@ ResultTable InputListTable(const Wire& wire, std::uint16_t segment, QString* lef
     const bool currentSource = source->Kind == SourceKind::Current;
     const complexd phasor =
         source->Amplitude * complexd(std::cos(source->Phase), std::sin(source->Phase));
-    const complexd z0(s.RefImpedance, 0.0);
     const QString inf = QStringLiteral("INF");
     const QString zero = FloatToText(0.0);
     const QString one = FloatToText(1.0);
@@ -334,17 +334,18 @@ ResultTable InputListTable(const Wire& wire, std::uint16_t segment, QString* lef
         const complexd u = drivenCurrent ? -kJ * iin : iin * zin;
         const double amplitude = k * source->Amplitude;
         const complexd power = drivenCurrent ? amplitude * amplitude * zin : std::norm(iin) * zin;
-        const complexd rho = (zin - z0) / (zin + z0);
-        const double r = std::abs(rho);
+        const Reflection reflection = ReflectionOf(zin, s.RefImpedance);
+        const complexd rho = reflection.gamma;
+        const double r = reflection.magnitude;
         SetComplex(table, 2, i, zin);
         SetComplex(table, 6, i, iseg);
         SetComplex(table, 10, i, u);
         SetComplex(table, 14, i, power);
         SetComplex(table, 18, i, rho);
-        table.SetValue(22, i, std::fabs(1.0 - r) == 0.0 ? inf : Number((1.0 + r) / (1.0 - r)));
-        table.SetValue(23, i, r == 0.0 ? inf : Number(20.0 * std::log10(r)));
-        table.SetValue(24, i, r == 0.0 ? inf : Number(-20.0 * std::log10(r)));
-        const double transmitted = std::fabs(1.0 - r * r);
+        table.SetValue(22, i, reflection.transmitted == 0.0 ? inf : Number(reflection.vswr));
+        table.SetValue(23, i, r == 0.0 ? inf : Number(reflection.s11));
+        table.SetValue(24, i, r == 0.0 ? inf : Number(-reflection.s11));
+        const double transmitted = std::fabs(reflection.transmitted);
         table.SetValue(25, i, transmitted == 0.0 ? inf : Number(-10.0 * std::log10(transmitted)));
     }
     return table;

@@ -136,7 +136,7 @@ complexd TunerInputImpedance(complexd ZL, const AppSettingsBlock& settings)
 
 complexd FrontToBackRatio(const complexd* const* ephi, const complexd* const* etheta,
                           std::uint16_t phiCount, std::uint16_t thetaCount, std::uint8_t overPhi,
-                          std::uint16_t index, const AppSettingsBlock& settings)
+                          std::uint16_t index, const AppSettingsBlock& settings, double rounding)
 {
     if (phiCount == 0 || thetaCount == 0)
         return complexd(0.0, 0.0);
@@ -224,9 +224,14 @@ complexd FrontToBackRatio(const complexd* const* ephi, const complexd* const* et
         back = u - 2 * e;
     }
 
-    const double frontToRear = rear != 0.0 ? 10.0 * std::log10(front / rear) : 0.0;
+    // The front is the largest power of the cut, so neither ratio is below
+    // 0 dB; one within the powers' rounding of it is 0 dB.
+    const auto decibels = [&](double other) {
+        return front - other <= rounding * front ? 0.0 : 10.0 * std::log10(front / other);
+    };
+    const double frontToRear = rear != 0.0 ? decibels(rear) : 0.0;
     double frontToBack = 0.0;
     if (!halfCut && at(back) != 0.0)
-        frontToBack = 10.0 * std::log10(front / at(back));
+        frontToBack = decibels(at(back));
     return complexd(frontToRear, frontToBack);
 }

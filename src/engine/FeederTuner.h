@@ -63,6 +63,12 @@ complexd TunerInputImpedance(complexd ZL, const AppSettingsBlock& settings);
 // through the opposite phi half-plane with the "Full 3D" far-field option.
 // Reads FarFieldOption, EnvironmentKind and FiniteSlab. An empty grid or an
 // index outside it gives 0 for both ratios.
+//
+// `rounding` is the relative rounding of each power of the grids: a ratio of
+// two powers that differ by no more than `rounding` of the larger is 0 dB,
+// not the 1E-14 dB that a pattern symmetric to its rounding (a dipole on the
+// z axis over phi) gives otherwise, changing with the machine's arithmetic.
 complexd FrontToBackRatio(const complexd* const* ephi, const complexd* const* etheta,
                           std::uint16_t phiCount, std::uint16_t thetaCount, std::uint8_t overPhi,
-                          std::uint16_t index, const AppSettingsBlock& settings);
+                          std::uint16_t index, const AppSettingsBlock& settings,
+                          double rounding = 0.0);

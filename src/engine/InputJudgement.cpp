@@ -339,15 +339,23 @@ InputResolution JudgeSolution(WireList& wires, std::uint16_t firstPortUnknown,
     const double noise = RadiatedPowerNoise(
         currents, firstPortUnknown, bound, PowerPrecision(firstPortUnknown, settings), input, loss,
         kRoundingMargin * SourceFormingNoise(wires, firstPortUnknown, currents, frequency));
-    judged.radiatedPower = RadiatedPowerResolved(input, loss, noise);
+    judged.radiatedPower = RadiatedPowerResolved(input, loss, kPowerFigureMargin * noise);
     // Where the structure loses nothing, the input power is the radiated
     // power, and carries its noise: seen through a line network, whose sums
     // round the source's resistance further, this judgement finds what the
     // source's bound does not (a 5 cm loop at 5 kHz behind a quarter wave).
+    // Where it lies above its noise but within the margin, the bound the
+    // notes name is the resistance at which each source's share of the
+    // input power would clear the margin.
     if (!judged.radiatedPower && judged.lossless) {
         judged.inputPower = false;
         judged.firstSource = judged.firstSource && sources > 1;
         judged.radiatedPower = true;
+        if (RadiatedPowerResolved(input, loss, noise))
+            for (const complexd z : impedances)
+                if (z.real() > 0.0 && z.real() < kZeroCurrentImpedance)
+                    judged.formingBound = std::max(judged.formingBound,
+                                                   z.real() * (kPowerFigureMargin * noise / input));
     }
     return judged;
 }

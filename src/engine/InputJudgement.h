@@ -224,6 +224,19 @@ bool GridResolvesSphere(const AppSettingsBlock& settings, const JudgingSphere& j
 // is none.
 bool RadiatedPowerResolved(double inputPower, double lossPower, double noise);
 
+// How far above its noise (RadiatedPowerNoise) input minus loss must lie for
+// the power figures to be formed from it. The noise bounds the rounding with
+// a margin: the model's resistance bound lies about five times above the
+// largest error measured (0.052 of its 0.25 eps eta n^2), so a power just
+// above its noise can be a fifth off, and one at 3.6 times it was 1 % off (a
+// voltage source on a dipole of 0.12 m at 516 Hz: its directivity 1.804 dBi
+// where the sphere's power gives 1.761). At 18 times its noise a power is
+// 1.2 % off at most, 0.05 dB (a loop of 0.1 m, 96 segments, at 1 MHz lies
+// 19.7 times above its noise, and keeps its figures); below, the radiated
+// power is the sphere's, and in a model without loss the input power too
+// (JudgeSolution).
+inline constexpr double kPowerFigureMargin = 18.0;
+
 // The judgement of the solution `currents` of `wires` at `frequency` by the
 // settings in force (`settings`: loads, incident wave, solve precision):
 // each source's resistance against its bound (SourceResistanceBounds) and

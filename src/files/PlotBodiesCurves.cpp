@@ -6,6 +6,7 @@
 #include "files/PlotRecords.h"
 
 #include "engine/LossTerms.h"
+#include "engine/Reflection.h"
 #include "files/ResultFiles.h"
 #include "files/ResultTable.h"
 #include "model/ModelContainers.h"
@@ -68,9 +69,7 @@ private:
 // already multiplied by the input-power factor).
 void AddCircuitQuantity(CurvePoints& points, double f, std::int32_t subKind, complexd z, complexd i)
 {
-    const double z0 = AppSettings.RefImpedance;
-    const complexd gamma = complexd(z.real() - z0, z.imag()) / complexd(z.real() + z0, z.imag());
-    const double g = std::abs(gamma);
+    const Reflection reflection = ReflectionOf(z, AppSettings.RefImpedance);
     switch (subKind) {
     case CircuitQuantity::Impedance:
         points.Add(f, z);
@@ -85,19 +84,19 @@ void AddCircuitQuantity(CurvePoints& points, double f, std::int32_t subKind, com
         points.Add(f, std::norm(i) * z);
         break;
     case CircuitQuantity::Reflection:
-        points.Add(f, gamma);
+        points.Add(f, reflection.gamma);
         break;
     case CircuitQuantity::Vswr:
-        points.Add(f, (1.0 + g) / (1.0 - g));
+        points.Add(f, reflection.vswr);
         break;
     case CircuitQuantity::S11:
-        points.Add(f, 20.0 * std::log10(g));
+        points.Add(f, reflection.s11);
         break;
     case CircuitQuantity::ReturnLoss:
-        points.Add(f, -20.0 * std::log10(g));
+        points.Add(f, -reflection.s11);
         break;
     case CircuitQuantity::TransmissionLoss:
-        points.Add(f, -10.0 * std::log10(std::abs(1.0 - g * g)));
+        points.Add(f, -10.0 * std::log10(std::abs(reflection.transmitted)));
         break;
     default:
         break;

@@ -2,6 +2,7 @@
 
 #include "engine/FeederTuner.h"
 #include "engine/InputJudgement.h"
+#include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
 #include "model/ModelContainers.h"
 #include "model/TransLine.h"
@@ -23,6 +24,12 @@ std::vector<const complexd*> Rows(const std::vector<complexd>& grid, std::uint16
         pointers[r] = grid.data() + std::size_t{r} * columns;
     return pointers;
 }
+
+// The relative rounding of a power of the far-field grids, in units of
+// n eps for a model of n unknowns: each field sums a term of every unknown,
+// and the power squares it. The powers of a dipole on the z axis over phi,
+// equal but for that rounding, lie 0.55 n eps apart (41 unknowns).
+constexpr double kPatternRounding = 8.0;
 
 }  // namespace
 
@@ -53,19 +60,23 @@ FarFieldFigures ComputeFarFieldFigures(const PowerRecord& record, const std::vec
     figures.radiated =
         RadiatedPower(record.InputPower, record.StructureLoss, figures.sphereAverage);
 
+    const double rounding = kPatternRounding *
+                            ResultUnknownCount(*ModelWireList, *ModelConnectList,
+                                               *ModelGNDConnectList, *ModelTransLineList) *
+                            std::numeric_limits<double>::epsilon();
     const std::vector<const complexd*> ePhiRows = Rows(ePhi, phiCount, thetaCount);
     const std::vector<const complexd*> eThetaRows = Rows(eTheta, phiCount, thetaCount);
     if (s.FarFieldOption == 0 || s.FarFieldOption == 2) {
         const std::uint16_t index =
             NearestGridIndex(record.ThetaOfMax, s.ThetaStart, s.ThetaStep, thetaCount);
         figures.horizontal = FrontToBackRatio(ePhiRows.data(), eThetaRows.data(), phiCount,
-                                              thetaCount, 1, index, AppSettings);
+                                              thetaCount, 1, index, AppSettings, rounding);
     }
     if (s.FarFieldOption == 0 || s.FarFieldOption == 1) {
         const std::uint16_t index =
             NearestGridIndex(record.PhiOfMax, s.PhiStart, s.PhiStep, phiCount);
         figures.vertical = FrontToBackRatio(ePhiRows.data(), eThetaRows.data(), phiCount,
-                                            thetaCount, 0, index, AppSettings);
+                                            thetaCount, 0, index, AppSettings, rounding);
     }
     return figures;
 }

@@ -237,9 +237,8 @@ QString NoInputPowerReason(const std::vector<std::size_t>& indices,
     const QString unit = QString::fromLatin1(s.FrequencyUnitText);
     QStringList reasons;
     if (!unresolved.isEmpty())
-        reasons << QStringLiteral(
-                       "Input resistance below what the solve resolves (the bound is %1 Ohm) at "
-                       "%2 %3: %4")
+        reasons << (QString::fromLatin1(kUnresolvedResistanceWords) +
+                    QStringLiteral(" at %2 %3: %4"))
                        .arg(Number(bound), unresolved.join(QStringLiteral(", ")), unit,
                             unresolvedEnd);
     if (!notPositive.isEmpty())

@@ -76,6 +76,11 @@ QString NoScaleReason(const std::vector<std::size_t>& indices,
 // their NoScaleReason (judged by JudgeRunInputs); empty without any.
 QString LeftOutNote(const QString& output, const std::vector<std::size_t>& indices);
 
+// The words that open a note on input resistances withheld for want of a
+// digit; %1 stands for the bound, in ohms, they fell below.
+inline constexpr const char* kUnresolvedResistanceWords =
+    "Input resistance below what the solve resolves (the bound is %1 Ohm)";
+
 // The note of a run whose judgement `judged` holds a frequency without a
 // resolved input power or first-source resistance (with the gain of a model
 // without loss), or without a resolved radiated power input minus loss;

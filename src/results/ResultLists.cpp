@@ -2,6 +2,7 @@
 
 #include "engine/FeederTuner.h"
 #include "engine/InputImpedance.h"
+#include "engine/Reflection.h"
 #include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
 #include "model/Helpers.h"
@@ -162,9 +163,9 @@ ResultTable InputImpedanceTable()
                 table.SetValue(c, f, kUnresolved);
             continue;
         }
-        const complexd gamma =
-            complexd(z.real() - z0, z.imag()) / complexd(z.real() + z0, z.imag());
-        const double rho = std::abs(gamma);
+        const Reflection reflection = ReflectionOf(z, z0);
+        const complexd gamma = reflection.gamma;
+        const double rho = reflection.magnitude;
 
         table.SetValue(2, f, Number(z.real()));
         table.SetValue(3, f, Number(z.imag()));
@@ -177,18 +178,17 @@ ResultTable InputImpedanceTable()
         // A reflection above 1 (a negative resistance at a port of an active
         // model) has no VSWR.
         table.SetValue(10, f,
-                       rho > 1.0                    ? kUnresolved
-                       : std::abs(1.0 - rho) == 0.0 ? kInf
-                                                    : Number((1.0 + rho) / (1.0 - rho)));
-        const double matched = std::abs(1.0 - rho * rho);
+                       reflection.transmitted < 0.0    ? kUnresolved
+                       : reflection.transmitted == 0.0 ? kInf
+                                                       : Number(reflection.vswr));
+        const double matched = std::abs(reflection.transmitted);
         table.SetValue(13, f, matched == 0.0 ? kInf : Number(-10.0 * std::log10(matched)));
         if (rho == 0.0) {
             table.SetValue(11, f, kInf);
             table.SetValue(12, f, kInf);
         } else {
-            const double s11 = 20.0 * std::log10(rho);
-            table.SetValue(11, f, Number(s11));
-            table.SetValue(12, f, Number(-s11));
+            table.SetValue(11, f, Number(reflection.s11));
+            table.SetValue(12, f, Number(-reflection.s11));
         }
     }
     return table;

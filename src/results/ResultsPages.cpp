@@ -2,6 +2,7 @@
 
 #include "engine/FeederTuner.h"
 #include "engine/InputImpedance.h"
+#include "engine/Reflection.h"
 #include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
 #include "model/Helpers.h"
@@ -670,21 +671,19 @@ void ResultsPages::ImpedancePass(bool blank)
                 } else {
                     if (SetNumberCell(2, row, z.real()))
                         rin.Add(x, CellNumber(StringGrid_Results->Cells(2, row)), f);
-                    const complexd gamma =
-                        complexd(z.real() - z0, z.imag()) / complexd(z.real() + z0, z.imag());
-                    const double rho = std::abs(gamma);
+                    const Reflection reflection = ReflectionOf(z, z0);
                     // A reflection above 1 (a negative resistance at a port of an
                     // active model) has no VSWR.
-                    if (rho > 1.0)
+                    if (reflection.transmitted < 0.0)
                         StringGrid_Results->SetCells(4, row, kBlank);
-                    else if (std::abs(1.0 - rho) == 0.0)
+                    else if (reflection.transmitted == 0.0)
                         StringGrid_Results->SetCells(4, row, FloatToText(1e16));
                     else
-                        SetNumberCell(4, row, (1.0 + rho) / (1.0 - rho));
-                    if (rho == 0.0)
+                        SetNumberCell(4, row, reflection.vswr);
+                    if (reflection.magnitude == 0.0)
                         StringGrid_Results->SetCells(5, row, FloatToText(-100.0));
                     else
-                        SetNumberCell(5, row, 20.0 * std::log10(rho));
+                        SetNumberCell(5, row, reflection.s11);
                     // The chart's point stays where both its columns hold a number,
                     // so that the option handler can read the other one.
                     const int rfColumn = RadioGroup_RFAnalysis->ItemIndex() == 1 ? 5 : 4;

@@ -135,15 +135,14 @@ SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
         largest = std::max(largest, static_cast<double>(std::abs(v[i])));
         difference = std::max(difference, static_cast<double>(std::abs(v[i] - first[i])));
     }
-    // What the two solves' own errors account for of the difference is no
-    // quadrature: it is the rounding of the machine's solver, which another
-    // BLAS kernel makes otherwise (a loop of 0.5 m at 50 Hz: fills 1.0 %
-    // and 1.25 % apart on two kernels, of which the solves' errors make
-    // 0.13 % and 0.22 %).
+    // The solves' own errors are the rounding of the machine's solver, which
+    // another BLAS kernel makes otherwise (a loop of 0.5 m at 50 Hz: fills
+    // 1.0 % and 1.25 % apart on two kernels, of which the solves' errors
+    // make 0.13 % and 0.22 %): the fills' difference is bounded from above
+    // with them (RefilledSolveKept), and that loop stops on every kernel.
     const double solves = (tight.solve + check.solve) * largest;
-    const double measured = std::max(tight.gain, check.gain) * std::max(0.0, difference - solves);
     const double bound = check.gain * fillError * check.spread * largest;
-    if (measured + bound > kMaxRefilledError * largest)
+    if (!RefilledSolveKept(difference, solves, std::max(tight.gain, check.gain), bound, largest))
         return SolveVerdict::FillLost;
     // The impedances through the line network.
     run.stopLine = check.ports.Line;
@@ -163,3 +162,9 @@ template SolveVerdict SolveJudged(CurrentsRun<complexf>&, StepContext&, complexd
                                   bool*);
 
 }  // namespace currents
+
+bool RefilledSolveKept(double difference, double solves, double gain, double rounding,
+                       double largest)
+{
+    return gain * (difference + solves) + rounding <= kMaxRefilledError * largest;
+}

@@ -206,6 +206,17 @@ inline constexpr double kCheckFillQuadratureError = 1e-8;
 // difference does not show it (0.06 m of 96 segments at 1 kHz: 4 % off,
 // fills 0.27 % apart), so the bound stays at kMaxSolutionError.
 inline constexpr double kMaxRefilledError = 2e-2;
+// Whether a refilled solve keeps its currents: the error its impedances may
+// carry of the tight fill's quadrature, `gain` times the two fills'
+// difference, plus the check fill's rounding bound `rounding`, lies within
+// kMaxRefilledError of `largest` (all in units of the currents). The fills'
+// difference is measured through the two solves, `difference` apart, whose
+// own errors (`solves`, their sum) may hide as much of it as they add: the
+// fills lie at most `difference` + `solves` apart, and that is what is held
+// to the limit. Taking `difference` - `solves` instead let fills three
+// times the limit apart through where each solve's error was near it.
+bool RefilledSolveKept(double difference, double solves, double gain, double rounding,
+                       double largest);
 // How many times over the impedances that the line network forms may carry
 // the error the structure itself is held to (kMaxSolutionError, and
 // kMaxRefilledError of a refilled solve), counted through their derivative

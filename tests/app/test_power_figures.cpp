@@ -18,6 +18,7 @@
 
 #include "files/ResultTable.h"
 #include "results/GridCsvFile.h"
+#include "results/InputResolution.h"
 #include "results/ResultLists.h"
 #include "results/ResultsPages.h"
 #include "solver/RoundingNoise.h"
@@ -40,6 +41,7 @@
 #include <cstdio>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -639,6 +641,104 @@ TEST_F(PowerFiguresTest, DrawnCurrentSourcesAsTheirVoltageTwins)
     }
 }
 
+// Voltage sources on short dipoles and small loops in free space and over a
+// perfect ground against the theory to 0.02 dB, where their resistance lies
+// within a few times its bound or far above it: a resistance 3.6 times its
+// bound (the 0.12 m dipole at 516 Hz) put 1 % of rounding into the input
+// power, and the directivity and gain formed from it lay 0.043 dB above the
+// theory (0.045 dB below over a ground) where the current-fed twin, which
+// takes the sphere's power, was on it. The reproducer and dipoles and loops about it first; then
+// held out, drawn by a seed of their own (50 Hz to 30 MHz, sizes up to a tenth of the wavelength).
+void ExpectOnTheTheory(const TwinCase& c, const Shown& shown)
+{
+    if (!shown.boxes.isEmpty()) {
+        for (const QString& box : shown.boxes)
+            EXPECT_TRUE(box.contains("too small for its wavelength")) << box.toStdString();
+        return;
+    }
+    ASSERT_EQ(shown.failure, "");
+    ASSERT_EQ(shown.grid.size(), 1u);
+    const QStringList& row = shown.grid[0];
+    SCOPED_TRACE(row.join(u'|').toStdString());
+    const double theory = 10.0 * std::log10(c.directivity);
+    double value = 0.0;
+    ASSERT_TRUE(CellNumber(row[kDir], value));
+    EXPECT_NEAR(value, theory, 0.02) << "directivity";
+    if (CellNumber(row[kGain], value)) {
+        EXPECT_NEAR(value, theory, 0.02) << "gain";
+    }
+    if (!LeftOut(row[kEff])) {
+        EXPECT_EQ(row[kEff], "100");
+    }
+}
+
+class VoltageSources : public PowerFiguresTest, public ::testing::WithParamInterface<TwinCase> {};
+
+// The deck of a voltage source with a whole grid of 5 degrees, as the
+// reproducer asks for it.
+std::string GriddedVoltageDeck(const TwinCase& c)
+{
+    std::string deck = TwinDeck(c, false);
+    deck.insert(deck.find("EN\n"), c.ground == Ground::None ? "RP 0 37 73 1000 0 0 5 5\n"
+                                                            : "RP 0 19 73 1000 0 0 5 5\n");
+    return deck;
+}
+
+TEST_P(VoltageSources, OnTheTheory)
+{
+    const TwinCase& c = GetParam();
+    const std::string deck = GriddedVoltageDeck(c);
+    SCOPED_TRACE(deck);
+    ExpectOnTheTheory(c, RunAll(deck));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dipoles, VoltageSources,
+    ::testing::Values(
+        TwinCase{"0.1237 m dipole at 516.2 Hz", "GW 1 11 0 0 -0.0619 0 0 0.0619 0.001\n", 6, 516.2,
+                 Ground::None, 1.5},
+        TwinCase{"1 m dipole at 100 Hz", "GW 1 11 0 0 -0.5 0 0 0.5 0.001\n", 6, 100.0, Ground::None,
+                 1.5},
+        TwinCase{"1 m dipole at 300 Hz", "GW 1 11 0 0 -0.5 0 0 0.5 0.001\n", 6, 300.0, Ground::None,
+                 1.5},
+        TwinCase{"upright 0.3 m dipole at 200 Hz over a perfect ground",
+                 "GW 1 11 0 0 0.15 0 0 0.45 0.001\n", 6, 200.0, Ground::Perfect, 3.0},
+        TwinCase{"5 cm loop at 600 kHz", "GA 1 16 0.05 0 360 0.001\n", 1, 6e5, Ground::None, 1.5},
+        TwinCase{"1 m dipole at 1 MHz", "GW 1 11 0 0 -0.5 0 0 0.5 0.001\n", 6, 1e6, Ground::None,
+                 1.5}),
+    [](const ::testing::TestParamInfo<TwinCase>& info) {
+        return testsupport::TestNamePart(info.param.name);
+    });
+
+TEST_F(PowerFiguresTest, DrawnVoltageSourcesOnTheTheory)
+{
+    std::mt19937 draw(516);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int k = 0; k < 10; ++k) {
+        const double frequency = 50.0 * std::pow(6e5, unit(draw));
+        const double lambda = kLight / frequency;
+        const bool ground = unit(draw) < 0.5;
+        char geometry[256];
+        TwinCase c{
+            "drawn",           geometry, 1, frequency, ground ? Ground::Perfect : Ground::None,
+            ground ? 3.0 : 1.5};
+        if (k % 2 == 0) {
+            const double radius = std::min(0.02 + 0.6 * unit(draw), 0.1 * lambda / 6.3);
+            std::snprintf(geometry, sizeof geometry,
+                          "GA 1 16 %.6g 0 360 0.001\nGM 0 0 0 0 0 0 0 %.6g 1\n", radius,
+                          1.2 * radius);
+        } else {
+            const double length = std::min(0.1 * std::pow(100.0, unit(draw)), 0.1 * lambda);
+            std::snprintf(geometry, sizeof geometry, "GW 1 11 0 0 %.6g 0 0 %.6g 0.0005\n",
+                          0.5 * length, 1.5 * length);
+            c.segment = 6;
+        }
+        const std::string deck = k % 3 == 0 ? TwinDeck(c, false) : GriddedVoltageDeck(c);
+        SCOPED_TRACE(deck);
+        ExpectOnTheTheory(c, RunAll(deck));
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Another machine's rounding
 // ---------------------------------------------------------------------------
@@ -667,14 +767,24 @@ std::string RoundingDeck(const RoundingCase& c, bool current)
 constexpr int kRinColumn = 2;
 constexpr std::array<int, 4> kJudgedColumns = {kRinColumn, kDir, kGain, kEff};
 
-// The resistance bound the notes name where the Rin is left out; 0 where
-// they name none.
+// The resistance bound the notes name where the Rin is left out, read
+// through the words the program writes; 0 where they name none. Notes that
+// withhold a resistance in other words fail: the bound would go unread.
 double NotedBound(const QString& notes)
 {
     static const QRegularExpression bound(
-        QStringLiteral("below what the solve resolves \\(([^ ]+) Ohm\\)"));
+        QRegularExpression::escape(QString::fromLatin1(kUnresolvedResistanceWords))
+            .replace(QRegularExpression::escape(QStringLiteral("%1")), QStringLiteral("([^ ]+)")));
     const QRegularExpressionMatch m = bound.match(notes);
-    return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
+    if (!m.hasMatch()) {
+        EXPECT_FALSE(notes.contains(QString::fromLatin1(kNoInputResistance)))
+            << "a withheld resistance's bound in other words: " << notes.toStdString();
+        return 0.0;
+    }
+    bool number = false;
+    const double value = m.captured(1).toDouble(&number);
+    EXPECT_TRUE(number) << m.captured(1).toStdString();
+    return value;
 }
 
 // How far a kept figure may move between two roundings of the same solve:
@@ -906,6 +1016,190 @@ TEST_F(PowerFiguresTest, DrawnCurrentSourcesUnderOtherRounding)
         currents::TestRoundingNoise = {};
     }
 }
+
+// Current sources whose resistance is a small series resistor on the fed
+// segment, within a few times the rounding the source's 1e6 ohm leaves
+// (n eps |Zs| + eps |V/I|, some 6e-9 ohm on the 1 m dipole at 1 kHz): a
+// model with loss, so its resistance is judged by that rounding alone, with
+// the margin kRoundingMargin. Where another machine rounds otherwise (2 n
+// eps, three seeds), a resistance the grid shows lies within 10 % of its
+// voltage-fed twin's, which the model's bound alone rounds (the resistor
+// and the radiation resistance to four digits), and the verdict (shown or
+// left out) is the same as on this machine.
+struct LoadedCase {
+    const char* name;
+    const char* geometry;
+    int segment;
+    double resistance;  // ohms, series on the fed segment
+    double frequency;   // Hz
+};
+
+std::string LoadedDeck(const LoadedCase& c, bool current)
+{
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "CM loaded\nCE\n%sGE 0\nLD 4 1 %d %d %.9g 0\nEX %d 1 %d 0 1 0\n"
+                  "FR 0 1 0 0 %.9g 0\nEN\n",
+                  c.geometry, c.segment, c.segment, c.resistance, current ? 6 : 0, c.segment,
+                  c.frequency * 1e-6);
+    return text;
+}
+
+class RoundingStandInWithLoss : public PowerFiguresTest,
+                                public ::testing::WithParamInterface<LoadedCase> {
+protected:
+    void TearDown() override
+    {
+        currents::TestRoundingNoise = {};
+        PowerFiguresTest::TearDown();
+    }
+
+    Shown Run(const std::string& deck)
+    {
+        return RunAll(deck, &TForm_Main::Simulate_RunCurrentsExecute);
+    }
+};
+
+TEST_P(RoundingStandInWithLoss, ResistanceAsItsTwinsOrLeftOutUnderOtherRounding)
+{
+    const LoadedCase& c = GetParam();
+    SCOPED_TRACE(LoadedDeck(c, true));
+    const Shown twin = Run(LoadedDeck(c, false));
+    ASSERT_EQ(twin.failure, "");
+    ASSERT_EQ(twin.grid.size(), 1u);
+    double reference = 0.0;
+    ASSERT_TRUE(CellNumber(twin.grid[0][kRinColumn], reference)) << twin.notes.toStdString();
+    std::optional<bool> kept;
+    for (const std::uint64_t seed : {0u, 1u, 2u, 3u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        currents::TestRoundingNoise = {seed == 0 ? 0.0 : 2.0, seed};
+        const Shown shown = Run(LoadedDeck(c, true));
+        currents::TestRoundingNoise = {};
+        ASSERT_EQ(shown.failure, "");
+        ASSERT_EQ(shown.grid.size(), 1u);
+        double rin = 0.0;
+        const bool keptHere = CellNumber(shown.grid[0][kRinColumn], rin);
+        if (keptHere) {
+            EXPECT_NEAR(rin, reference, 0.1 * reference) << shown.notes.toStdString();
+        }
+        if (!kept)
+            kept = keptHere;
+        EXPECT_EQ(keptHere, *kept) << shown.notes.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, RoundingStandInWithLoss,
+    ::testing::Values(LoadedCase{"1 m dipole at 1 kHz with 8 nanoohm",
+                                 "GW 1 11 0 0 -0.5 0 0 0.5 0.001\n", 6, 8e-9, 1e3},
+                      LoadedCase{"1 m dipole at 1 kHz with 15 nanoohm",
+                                 "GW 1 11 0 0 -0.5 0 0 0.5 0.001\n", 6, 1.5e-8, 1e3},
+                      LoadedCase{"1 m dipole at 1 kHz with 30 nanoohm",
+                                 "GW 1 11 0 0 -0.5 0 0 0.5 0.001\n", 6, 3e-8, 1e3},
+                      LoadedCase{"5 cm loop at 1 MHz with 8 nanoohm", "GA 1 24 0.05 0 360 0.001\n",
+                                 1, 8e-9, 1e6},
+                      LoadedCase{"5 cm loop at 1 MHz with 20 nanoohm", "GA 1 24 0.05 0 360 0.001\n",
+                                 1, 2e-8, 1e6}),
+    [](const ::testing::TestParamInfo<LoadedCase>& info) {
+        return testsupport::TestNamePart(info.param.name);
+    });
+
+// ---------------------------------------------------------------------------
+// Reflections within rounding of a total one, patterns within rounding of
+// symmetric
+// ---------------------------------------------------------------------------
+
+// Dipoles on the z axis whose resistance lies some 1e19 times below the
+// rounding of |Gamma| = 1 (the 1 m dipole of 41 segments at 8 kHz: Rin
+// 1.4e-7 beside -1.1e7 ohm), solved as the program does and with every
+// solve's rounding perturbed (2 n eps, three seeds): the VSWR and S11 follow
+// the Rin and Xin the grid shows, 1 - |Gamma|^2 = 4 Rin Z0 / |Z + Z0|^2
+// to their digits, and a passive dipole never shows an S11 of 0 dB or
+// above. Their patterns are the same over every phi, and the same front
+// and back over theta where the dipole is fed at its middle (and over a
+// ground, where the cut is the upper half): those ratios are 0 on every
+// run, not rounding that changes with the machine.
+struct SymmetricCase {
+    const char* name;
+    const char* deck;
+    bool symmetricOverTheta;
+};
+
+class SymmetricDipoles : public PowerFiguresTest,
+                         public ::testing::WithParamInterface<SymmetricCase> {
+protected:
+    void TearDown() override
+    {
+        currents::TestRoundingNoise = {};
+        PowerFiguresTest::TearDown();
+    }
+};
+
+void ExpectReflectionAndRatios(const SymmetricCase& c, const Shown& shown)
+{
+    ASSERT_EQ(shown.failure, "");
+    ASSERT_EQ(shown.boxes, QStringList());
+    ASSERT_EQ(shown.grid.size(), 1u);
+    const QStringList& row = shown.grid[0];
+    SCOPED_TRACE(row.join(u'|').toStdString());
+    constexpr int kRin = 2, kXin = 3, kVswr = 4, kS11 = 5;
+    double rin = 0.0, xin = 0.0, vswr = 0.0, s11 = 0.0;
+    ASSERT_TRUE(CellNumber(row[kRin], rin));
+    ASSERT_TRUE(CellNumber(row[kXin], xin));
+    ASSERT_TRUE(CellNumber(row[kVswr], vswr));
+    ASSERT_TRUE(CellNumber(row[kS11], s11));
+    const double z0 = AppSettings.RefImpedance;
+    const double share = 4.0 * rin * z0 / ((rin + z0) * (rin + z0) + xin * xin);
+    ASSERT_LT(share, 1e-12);
+    // The cells carry SignificantDigits digits each.
+    const double digits = 10.0 * std::pow(10.0, -AppSettings.SignificantDigits);
+    EXPECT_NEAR(vswr, 4.0 / share, digits * (4.0 / share));
+    EXPECT_LT(s11, 0.0);
+    EXPECT_NEAR(s11, -10.0 / std::log(10.0) * share, digits * 10.0 / std::log(10.0) * share);
+    constexpr int kRearH = 9, kBackH = 10, kRearV = 11, kBackV = 12;
+    EXPECT_EQ(row[kRearH], "0");
+    EXPECT_EQ(row[kBackH], "0");
+    if (c.symmetricOverTheta) {
+        EXPECT_EQ(row[kRearV], "0");
+        EXPECT_EQ(row[kBackV], "0");
+    }
+}
+
+TEST_P(SymmetricDipoles, ReflectionAndRatiosUnderOtherRounding)
+{
+    const SymmetricCase& c = GetParam();
+    SCOPED_TRACE(c.deck);
+    ExpectReflectionAndRatios(c, RunAll(c.deck));
+    for (const std::uint64_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        currents::TestRoundingNoise = {2.0, seed};
+        const Shown noisy = RunAll(c.deck);
+        currents::TestRoundingNoise = {};
+        ExpectReflectionAndRatios(c, noisy);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dipoles, SymmetricDipoles,
+    ::testing::Values(SymmetricCase{"1 m dipole of 41 segments at 8 kHz",
+                                    "CM 1 m dipole\nCE\nGW 1 41 0 0 -0.5 0 0 0.5 0.001\nGE 0\n"
+                                    "EX 0 1 21 0 1 0\nFR 0 1 0 0 0.008 0\nEN\n",
+                                    true},
+                      SymmetricCase{"1 m dipole of 21 segments at 1 kHz",
+                                    "CM 1 m dipole\nCE\nGW 1 21 0 0 -0.5 0 0 0.5 0.001\nGE 0\n"
+                                    "EX 0 1 11 0 1 0\nFR 0 1 0 0 0.001 0\nEN\n",
+                                    true},
+                      SymmetricCase{"3 m dipole of 31 segments at 30 kHz fed off its middle",
+                                    "CM 3 m dipole\nCE\nGW 1 31 0 0 -1.5 0 0 1.5 0.001\nGE 0\n"
+                                    "EX 0 1 9 0 1 0\nFR 0 1 0 0 0.03 0\nEN\n",
+                                    false},
+                      SymmetricCase{"upright 1 m dipole at 10 kHz over a perfect ground",
+                                    "CM upright dipole\nCE\nGW 1 21 0 0 1 0 0 2 0.001\nGE 1\nGN 1\n"
+                                    "EX 0 1 11 0 1 0\nFR 0 1 0 0 0.01 0\nEN\n",
+                                    true}),
+    [](const ::testing::TestParamInfo<SymmetricCase>& info) {
+        return testsupport::TestNamePart(info.param.name);
+    });
 
 // ---------------------------------------------------------------------------
 // Very lossy loops over grounds against the far-field sphere

@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "engine/FeederTuner.h"
@@ -689,6 +690,77 @@ TEST_F(FrontToBack, RangesPastTheLastPointWrapToTheFirst)
     r = frontAtHalf.Ratio(1, 0);
     EXPECT_NEAR(r.real(), 10 * std::log10(20.0), 1e-12);
     EXPECT_NEAR(r.imag(), 10 * std::log10(25.0), 1e-12);
+}
+
+// Patterns symmetric but for their rounding: every power of the cut, or the
+// rear and back ones, moved by a relative few eps (seeded), as the sums of
+// another machine move them. Within the rounding given both ratios are 0;
+// a ratio of the cut's own pattern beside it is unchanged; with no
+// rounding given, the ratios are the powers' as they come.
+TEST_F(FrontToBack, RatiosWithinTheirRoundingAreZero)
+{
+    constexpr double kEps = std::numeric_limits<double>::epsilon();
+    constexpr double kRounding = 8.0 * 41.0 * kEps;
+    struct Case {
+        const char* name;
+        int environment;
+        std::uint16_t phiCount, thetaCount;
+        std::function<double(int, int)> pattern;
+        std::uint8_t overPhi;
+        std::uint16_t index;
+        double noise;  // relative, in eps: uniform in [-noise, noise] eps per power
+        bool zeroRear, zeroBack;
+    };
+    // A dipole on the z axis (sin^2 theta), the same over every phi.
+    auto dipole = [](int, int j) {
+        const double s = std::sin(Degrees(j));
+        return s * s;
+    };
+    const Case cases[] = {
+        {"dipole over phi", 0, 36, 19, dipole, 1, 9, 20.0, true, true},
+        {"dipole over theta in free space", 0, 37, 19, dipole, 0, 0, 20.0, true, true},
+        {"dipole over theta over a ground", 1, 37, 10, dipole, 0, 0, 20.0, true, true},
+        {"isotropic over phi, rounded to the limit", 0, 36, 19, [](int, int) { return 2.0; }, 1, 9,
+         0.49 * kRounding / kEps, true, true},
+        {"cardioid over phi", 0, 36, 3, [](int i, int) { return Cardioid(Degrees(i - 12)); }, 1, 1,
+         20.0, false, false},
+        // A front-to-back ratio of 1e-12 (4e-12 dB) is the pattern's own.
+        {"nearly symmetric over phi", 0, 36, 19,
+         [](int i, int) { return i == 3 ? 1.0 + 1e-12 : 1.0; }, 1, 9, 0.0, false, false},
+    };
+    std::mt19937_64 draw(508);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppSettings.EnvironmentKind = c.environment;
+        AppSettings.FarFieldOption = 0;
+        for (int seed = 0; seed < 5; ++seed) {
+            const auto rounded = [&](int i, int j) {
+                return c.pattern(i, j) * (1.0 + c.noise * kEps * unit(draw));
+            };
+            const PatternGrid grid(c.phiCount, c.thetaCount, rounded);
+            const complexd exact =
+                FrontToBackRatio(grid.ephi.data(), grid.etheta.data(), c.phiCount, c.thetaCount,
+                                 c.overPhi, c.index, AppSettings, 0.0);
+            const complexd r =
+                FrontToBackRatio(grid.ephi.data(), grid.etheta.data(), c.phiCount, c.thetaCount,
+                                 c.overPhi, c.index, AppSettings, kRounding);
+            if (c.zeroRear)
+                EXPECT_EQ(r.real(), 0.0);
+            else
+                EXPECT_EQ(r.real(), exact.real());
+            if (c.zeroBack)
+                EXPECT_EQ(r.imag(), 0.0);
+            else
+                EXPECT_EQ(r.imag(), exact.imag());
+        }
+    }
+    // The noise reaches the ratios where no rounding is given.
+    const PatternGrid noisy(
+        36, 19, [&](int i, int j) { return dipole(i, j) * (1.0 + 20.0 * kEps * unit(draw)); });
+    const complexd raw = noisy.Ratio(1, 9);
+    EXPECT_NE(raw, complexd(0.0, 0.0));
+    EXPECT_LT(std::abs(raw.real()), 1e-12);
 }
 
 TEST_F(FrontToBack, OutOfRangeIndexOrEmptyGridGivesZero)

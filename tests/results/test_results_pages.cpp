@@ -7,6 +7,7 @@
 #include "files/PlotBodies.h"
 #include "platform/BinaryIO.h"
 #include "results/GridCsvFile.h"
+#include "results/InputResolution.h"
 #include "results/ResultsPages.h"
 #include "support/TestNames.h"
 
@@ -308,6 +309,43 @@ TEST_F(FarFieldPass, ZeroInputPowerGivesInfAndAGainPointAtAMillion)
     EXPECT_EQ(Cells(2, 7, 8), (QStringList{"INF", "INF"}));
     ASSERT_EQ(Points(5).size(), 1u);
     EXPECT_EQ(Points(5)[0].y(), 1e6);
+}
+
+// A model without loss whose input power the far-field step wrote as none
+// (0 W): the sphere's power contradicted input minus loss, so the input
+// resistance is in doubt though it lies far above its rounding (100 ohm
+// here). Neither the resistance nor the VSWR and S11 formed from it are
+// shown, the reactance is; the directivity is the sphere's (peak over
+// average density), the gain the directivity and the efficiency 100 %, and
+// the note says so in the words of a model that takes no power but by
+// radiation. A record with its input power is shown as the circuit gives it.
+TEST_F(FarFieldPass, LosslessModelTheSphereContradictsShowsTheSpheresFigures)
+{
+    AppSettings.CurrentsDone = 1;
+    WriteCurrents({{0.0, 0.25, 0.0}});
+    power.InputPower = 0.0;
+    power.StructureLoss = 0.0;
+    WriteFiles();
+    pages->Refresh(false);
+    EXPECT_EQ(Cells(2, 2, 5), (QStringList{" ", "0", " ", " "}));
+    const QString directivity = FormatNumber(10.0 * std::log10(1.64 / 0.5));
+    EXPECT_EQ(Cells(2, 6, 8), (QStringList{directivity, directivity, "100"}));
+    const QString note = SphereBalanceNote(JudgeRunInputs());
+    EXPECT_TRUE(note.contains("in a model that takes no power but by radiation: the input "
+                              "resistance carries no digit there"))
+        << note.toStdString();
+
+    // As File Open refreshes: the impedance pass, then the far-field pass.
+    power.InputPower = 0.5;
+    WriteFiles();
+    AppSettings.FarFieldDone = 0;
+    pages->Refresh(false);
+    AppSettings.FarFieldDone = 1;
+    pages->Refresh(false);
+    EXPECT_EQ(Cells(2, 2, 5),
+              (QStringList{"100", "0", "2", FormatNumber(20.0 * std::log10(1.0 / 3.0))}));
+    EXPECT_EQ(Cells(2, 6, 8), (QStringList{directivity, directivity, "100"}));
+    EXPECT_EQ(SphereBalanceNote(JudgeRunInputs()), "");
 }
 
 struct CutOptionCase {

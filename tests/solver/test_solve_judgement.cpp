@@ -119,6 +119,76 @@ TEST(SolveJudgement, ProbeCountsThePartOnly)
     EXPECT_GT(whole.Judge(z.data(), n, pivots.data(), 4).Solve, 1e-2);
 }
 
+// The stop rule of a refilled solve against fills whose true difference is
+// known: two solves of two fills that lie `fills` apart (relative to the
+// largest current), each solve off by its own error, give a measured
+// difference anywhere between |fills - solves| and fills + solves. A rule
+// that keeps the currents must hold the fills to the limit whatever the
+// solves' errors hide of their difference; it keeps fills within it once the
+// solves' errors are counted.
+TEST(SolveJudgement, RefilledSolveHoldsTheFillsToTheLimit)
+{
+    struct Case {
+        const char* name;
+        double fills;   // the fills' true difference
+        double solves;  // the two solves' errors, summed
+        double gain;
+        double rounding;
+        bool seen;  // whether the solves' errors add to the fills' difference
+        bool kept;
+    };
+    const double limit = kMaxRefilledError;
+    const Case cases[] = {
+        {"fills at a tenth of the limit", 0.1 * limit, 0.0, 1.0, 0.0, true, true},
+        {"fills at half the limit, solves a tenth", 0.5 * limit, 0.1 * limit, 1.0, 0.0, false,
+         true},
+        {"fills near the limit, solves hiding them", 0.95 * limit, 0.01 * limit, 1.0, 0.0, false,
+         true},
+        {"fills three times past, solves hiding two", 3.0 * limit, limit, 1.0, 0.0, false, false},
+        {"fills twice past, solves hiding one", 2.0 * limit, 0.5 * limit, 1.0, 0.0, false, false},
+        {"fills past the limit by the gain", 0.6 * limit, 0.0, 2.0, 0.0, true, false},
+        {"fills and rounding past together", 0.6 * limit, 0.0, 1.0, 0.5 * limit, true, false},
+        {"sound fills, solves that add", 0.2 * limit, 0.2 * limit, 1.0, 0.1 * limit, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double largest = 3.7;
+        const double measured = c.seen ? c.fills + c.solves : std::abs(c.fills - c.solves);
+        EXPECT_EQ(RefilledSolveKept(measured * largest, c.solves * largest, c.gain,
+                                    c.rounding * largest, largest),
+                  c.kept);
+    }
+}
+
+// Drawn (fixed seed): fills, solves' errors and their signs over the range
+// about the limit. Whatever the draw, a kept solve's fills lie within the
+// limit; where the fills with the solves' errors added lie within it, the
+// solve is kept.
+TEST(SolveJudgement, RefilledSolveRuleStaysAnUpperBound)
+{
+    std::mt19937_64 draw(72);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int k = 0; k < 2000; ++k) {
+        const double fills = 3.0 * kMaxRefilledError * unit(draw);
+        const double tight = kMaxRefilledError * unit(draw);
+        const double check = kMaxRefilledError * unit(draw);
+        const double signTight = unit(draw) < 0.5 ? -1.0 : 1.0;
+        const double signCheck = unit(draw) < 0.5 ? -1.0 : 1.0;
+        const double gain = 0.5 + unit(draw);
+        const double rounding = 0.2 * kMaxRefilledError * unit(draw);
+        const double measured = std::abs(fills + signTight * tight - signCheck * check);
+        SCOPED_TRACE(testing::Message() << "fills " << fills << " solves " << tight << ", " << check
+                                        << " measured " << measured);
+        const bool kept = RefilledSolveKept(measured, tight + check, gain, rounding, 1.0);
+        if (kept) {
+            EXPECT_LE(gain * fills + rounding, kMaxRefilledError * (1.0 + 1e-12));
+        }
+        if (gain * (fills + 2.0 * (tight + check)) + rounding <= kMaxRefilledError) {
+            EXPECT_TRUE(kept);
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -859,8 +929,11 @@ const std::vector<LoopTableTest::Loop>& LoopsLookedAt()
 
 TEST_F(LoopTableTest, LoopsLookedAtWhileTheRuleWasWritten)
 {
-    // The 0.07 m and 0.1 m loops at 1 kHz and the 1 m loop at 20 Hz stop.
-    EXPECT_EQ(Check(LoopsLookedAt()), 9);
+    // The 0.07 m and 0.1 m loops at 1 kHz and the 1 m loop at 20 Hz stop,
+    // and so does the 0.5 m loop at 50 Hz: its fills lie up to the limit
+    // apart once its solves' errors, which may hide as much of their
+    // difference as they add, are counted (RefilledSolveKept).
+    EXPECT_EQ(Check(LoopsLookedAt()), 8);
 }
 
 // The same loops where another machine rounds the solves otherwise (each
@@ -869,7 +942,8 @@ TEST_F(LoopTableTest, LoopsLookedAtWhileTheRuleWasWritten)
 // others keep their reactance. The
 // 0.5 m loop at 50 Hz stopped on one BLAS kernel where the others kept it
 // within 0.74 %: the difference of its two fills carried its solves'
-// rounding.
+// rounding. Its fills' difference is now bounded with that rounding
+// counted, and it stops on every rounding.
 TEST_F(LoopTableTest, LoopsLookedAtUnderOtherRounding)
 {
     for (const std::uint64_t seed : {1u, 2u, 3u}) {
@@ -877,7 +951,7 @@ TEST_F(LoopTableTest, LoopsLookedAtUnderOtherRounding)
         currents::TestRoundingNoise = {0.5, seed};
         const int kept = Check(LoopsLookedAt());
         currents::TestRoundingNoise = {};
-        EXPECT_EQ(kept, 9);
+        EXPECT_EQ(kept, 8);
     }
 }
 

@@ -160,11 +160,11 @@ QString UnresolvedInputNote(const std::vector<InputResolution>& judged)
     QStringList notes;
     if (!frequencies.isEmpty())
         notes
-            << QStringLiteral(
-                   "Input resistance below what the solve resolves (the bound is %1 Ohm) at %2 %3: "
-                   "no input power, VSWR or S11 is shown there, nor a gain or efficiency "
-                   "formed from the input power, and the directivity is formed from the "
-                   "power the far-field sphere collects.")
+            << (QString::fromLatin1(kUnresolvedResistanceWords) +
+                QStringLiteral(" at %2 %3: no input power, VSWR or S11 is shown there, nor a "
+                               "gain or efficiency formed from the input power, and the "
+                               "directivity is formed from the power the far-field sphere "
+                               "collects."))
                    .arg(Number(bound), frequencies.join(QStringLiteral(", ")), unit);
     if (!lossless.isEmpty())
         notes << QStringLiteral("The model takes no power but by radiation at %1 %2: its gain "

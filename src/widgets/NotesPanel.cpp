@@ -862,20 +862,24 @@ bool NotesEdit::WordKey(const QKeyEvent& event)
 
 void NotesEdit::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    const View view = ViewNow();
     const int clicked = cursorForPosition(event->position().toPoint()).position();
-    const QPointF place = Place(event->position());
+    const QPointF place = event->position() - contentOffset();
     QPlainTextEdit::mouseDoubleClickEvent(event);
     if (event->button() != Qt::LeftButton || !(textInteractionFlags() & Qt::TextSelectableByMouse))
         return;
-    SelectClickedWord(clicked);
-    // Qt keeps the word it selected for a drag or a Shift+click to extend,
-    // and takes a press within the double click interval for a third click.
+    // Qt's double click leaves the view as it is; so does the word over a
+    // piece's edge, whose end Qt would otherwise scroll to. Qt takes a
+    // press near the place soon after for a third click only while its
+    // top row is the same.
+    SelectClickedWord(clicked, view);
+    // Qt keeps the word it selected for a drag or a Shift+click to extend.
     word_ = textCursor();
     triplePlace_ = place;
     triple_.start(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this);
 }
 
-void NotesEdit::SelectClickedWord(int clicked)
+void NotesEdit::SelectClickedWord(int clicked, const View& view)
 {
     QTextCursor cursor = textCursor();
     // Qt selects the word at the place clicked within its block: from the
@@ -901,24 +905,26 @@ void NotesEdit::SelectClickedWord(int clicked)
         return;
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
+    SelectKeepingView(cursor, view);
 }
 
 void NotesEdit::mousePressEvent(QMouseEvent* event)
 {
     const QTextCursor before = textCursor();
-    const int h = horizontalScrollBar()->value();
-    const int v = verticalScrollBar()->value();
-    // Qt's third click: soon after a double click, near its place.
-    const bool third =
-        triple_.isActive() && (Place(event->position()) - triplePlace_).manhattanLength() <
+    const View view = ViewNow();
+    // Qt's third click: soon after a double click, near its place as Qt
+    // measures it (from the top of the view's first block, which the
+    // double click has left where it was).
+    const bool near =
+        triple_.isActive() && (event->position() - contentOffset() - triplePlace_)
+                                      .toPoint()
+                                      .manhattanLength() <
                                   QGuiApplication::styleHints()->startDragDistance();
     QPlainTextEdit::mousePressEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
     const QTextCursor after = textCursor();
-    if (third) {
-        triple_.stop();
+    if (near) {
         // Qt's third click selects the cursor's block and the character
         // after it (its line end), and shows the cursor there: here the
         // line whole, all its pieces, and the view where it was.
@@ -926,12 +932,13 @@ void NotesEdit::mousePressEvent(QMouseEvent* event)
         const int end =
             std::min(block.position() + block.length(), document()->characterCount() - 1);
         if (after.anchor() == block.position() && after.position() == end) {
+            triple_.stop();
             const PieceKeeper& keeper = KeeperOf(*document());
             QTextCursor line(document());
             line.setPosition(LineStart(keeper, block));
             line.setPosition(PastLineEnd(*document(), keeper, block), QTextCursor::KeepAnchor);
             line_ = line;
-            SelectKeepingView(line, h, v);
+            SelectKeepingView(line, view);
             return;
         }
     }
@@ -939,18 +946,15 @@ void NotesEdit::mousePressEvent(QMouseEvent* event)
         (textInteractionFlags() & Qt::TextSelectableByMouse)) {
         // Qt extends from the word or the line it keeps within a piece;
         // here from the one over the line, the pointer where the view was
-        // (Qt's extension has shown its own).
-        horizontalScrollBar()->setValue(h);
-        verticalScrollBar()->setValue(v);
+        // (Qt's extension has shown its own cursor) and stays.
+        ShowView(view);
         const int hit = cursorForPosition(event->position().toPoint()).position();
         const QTextCursor cursor = line_.hasSelection() ? LinewiseSelection(hit)
                                    : word_.hasSelection()
                                        ? WordwiseSelection(before, hit, event->position().x())
                                        : after;
-        if (cursor.anchor() != after.anchor() || cursor.position() != after.position()) {
-            setTextCursor(cursor);
-            ensureCursorVisible();
-        }
+        if (cursor.anchor() != after.anchor() || cursor.position() != after.position())
+            SelectKeepingView(cursor, view);
         return;
     }
     // A press that placed the cursor ends the word and the line; one in
@@ -963,19 +967,22 @@ void NotesEdit::mousePressEvent(QMouseEvent* event)
 void NotesEdit::mouseMoveEvent(QMouseEvent* event)
 {
     const QTextCursor before = textCursor();
+    const View view = ViewNow();
     QPlainTextEdit::mouseMoveEvent(event);
     if (!(event->buttons() & Qt::LeftButton) || pressDrags_ ||
         !(line_.hasSelection() || word_.hasSelection()))
         return;
-    // Qt extends by words or lines within a piece; here over the line.
-    // Its drag shows no more than its autoscroll does.
+    // Qt extends by words or lines within a piece (its extension by lines
+    // shows its cursor); here over the line, the view where it was: a
+    // drag shows no more than its autoscroll does.
+    ShowView(view);
     const int hit = cursorForPosition(event->position().toPoint()).position();
     const QTextCursor cursor = line_.hasSelection()
                                    ? LinewiseSelection(hit)
                                    : WordwiseSelection(before, hit, event->position().x());
     const QTextCursor now = textCursor();
     if (cursor.anchor() != now.anchor() || cursor.position() != now.position())
-        SelectKeepingView(cursor, horizontalScrollBar()->value(), verticalScrollBar()->value());
+        SelectKeepingView(cursor, view);
 }
 
 void NotesEdit::mouseReleaseEvent(QMouseEvent* event)
@@ -993,17 +1000,25 @@ void NotesEdit::timerEvent(QTimerEvent* event)
     QPlainTextEdit::timerEvent(event);
 }
 
-QPointF NotesEdit::Place(QPointF point) const
+NotesEdit::View NotesEdit::ViewNow() const
 {
-    return point + QPointF(horizontalScrollBar()->value(),
-                           verticalScrollBar()->value() * fontMetrics().lineSpacing());
+    const QTextBlock top = firstVisibleBlock();
+    return {top.blockNumber(), verticalScrollBar()->value() - top.firstLineNumber(),
+            horizontalScrollBar()->value()};
 }
 
-void NotesEdit::SelectKeepingView(const QTextCursor& cursor, int h, int v)
+void NotesEdit::ShowView(const View& view)
 {
-    setTextCursor(cursor);
-    horizontalScrollBar()->setValue(h);
-    verticalScrollBar()->setValue(v);
+    const QTextBlock top = document()->findBlockByNumber(view.block);
+    if (top.isValid())
+        verticalScrollBar()->setValue(top.firstLineNumber() + view.row);
+    horizontalScrollBar()->setValue(view.h);
+}
+
+void NotesEdit::SelectKeepingView(const QTextCursor& cursor, const View& view)
+{
+    setTextCursor(cursor);  // scrolls to the cursor
+    ShowView(view);
 }
 
 qreal NotesEdit::XOf(int position) const

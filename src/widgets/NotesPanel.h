@@ -100,8 +100,20 @@ private:
     // After the block: the keeper's change count it left.
     void Stamp();
 
-    // The word a double click selects at panel position `clicked`.
-    void SelectClickedWord(int clicked);
+    // Where the view stands: the block shown at its top, the row of that
+    // block there, and the horizontal scroll. Qt's vertical scroll bar
+    // counts rows, and a block counts as one row until it is first laid
+    // out: a piece laid out above the view (the walk of Qt's scroll to the
+    // cursor lays out the blocks it passes) moves every later row's
+    // number, so the view is kept by its block, not by the bar's value.
+    struct View {
+        int block = 0;
+        int row = 0;
+        int h = 0;
+    };
+    // The word a double click selects at panel position `clicked`, the
+    // view left at `view`.
+    void SelectClickedWord(int clicked, const View& view);
     // The selection a drag or a Shift+click to panel position `hit` (the
     // pointer at viewport x `x`) makes after a double click: Qt's
     // extension by words, over the line whole; `before` where Qt's would
@@ -111,11 +123,11 @@ private:
     QTextCursor LinewiseSelection(int hit) const;
     // The viewport x of panel position `position` on its row.
     qreal XOf(int position) const;
-    // Where viewport point `point` is in the panel's text, as far as a
-    // triple click's nearness goes (the rows scrolled counted).
-    QPointF Place(QPointF point) const;
-    // Sets the selection, the view left as it was (at `h`, `v`).
-    void SelectKeepingView(const QTextCursor& cursor, int h, int v);
+    // The view as it stands; the view brought back to `view`.
+    View ViewNow() const;
+    void ShowView(const View& view);
+    // Sets the selection, the view left at `view`.
+    void SelectKeepingView(const QTextCursor& cursor, const View& view);
 
     // A selection of a piece's edge alone (the end of one row, the start of
     // the next: no character of the line) is no selection.
@@ -127,7 +139,7 @@ private:
     QTextCursor word_;
     QTextCursor line_;
     QBasicTimer triple_;       // a press now may be a triple click
-    QPointF triplePlace_;      // near the double click's Place
+    QPointF triplePlace_;      // near the double click's place, as Qt measures it
     bool pressDrags_ = false;  // a press in the selection, which a move drags
 
     bool dropping_ = false;  // within a drop's edit block

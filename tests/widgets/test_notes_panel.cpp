@@ -4,6 +4,7 @@
 // against the same edits on a plain string.
 #include "widgets/NotesPanel.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -1602,6 +1603,293 @@ TEST(NotesPanelSelections, TypingOverATripleClickedLine)
         EXPECT_TRUE(session.Lines() == (QStringList{kBefore, line, kAfter}))
             << "lines " << session.Lines().size();
     }
+}
+
+// ---------------------------------------------------------------------------
+// Double and triple clicks on the first and last characters of every piece
+// of a long line, in the panel wrapped at its width as the notes show it,
+// each maybe followed by a drag or a Shift+click over the piece's edge,
+// then a character typed over the selection and Undo: the panel selects
+// and types what a plain editor of the same width does with the same
+// gesture on the same characters, Undo brings the line back, and the view
+// stays where it was (the clicked character where it showed before the
+// first click, the pointer on the same character throughout).
+
+// Words of eight letters, each followed by a space, `n` characters.
+QString EightLetterWords(int n)
+{
+    QString line(n, Qt::Uninitialized);
+    for (int i = 0; i < n; ++i)
+        line[i] = i % 9 == 8 ? QChar(u' ') : QChar(u'a' + i / 9 % 26);
+    return line;
+}
+
+enum class EdgeGesture {
+    DoubleClick,
+    TripleClick,
+    DoubleClickDrag,
+    DoubleClickShiftClick,
+    TripleClickDrag,
+    TripleClickShiftClick
+};
+
+// A wrapped editor showing `lines` as the notes do: the panel, or with
+// `plain` a plain editor (each line one block, laid out whole).
+class WrappedNotes {
+public:
+    WrappedNotes(const QStringList& lines, bool plain)
+        : editor_(plain ? std::make_unique<QPlainTextEdit>()
+                        : std::make_unique<notespanel::NotesEdit>()),
+          plain_(plain), text_(lines.join(u'\n'))
+    {
+        editor_->resize(480, 320);
+        editor_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        editor_->show();
+        editor_->activateWindow();
+        editor_->setFocus();
+        if (plain)
+            editor_->setPlainText(text_);
+        else
+            notespanel::ShowLines(*editor_, lines);
+    }
+
+    QPlainTextEdit& Editor() { return *editor_; }
+    // The editor's text after an edit.
+    void SetText(const QString& text) { text_ = text; }
+    QStringList Lines() const
+    {
+        return plain_ ? LinesOf(editor_->toPlainText()) : notespanel::Lines(*editor_);
+    }
+
+    // The editor's position of plain offset `at` (at a piece's edge the
+    // later piece's start where `later`); -1 where the blocks do not
+    // match the text.
+    int PositionOf(int at, bool later)
+    {
+        if (plain_)
+            return at;
+        std::vector<BlockSpan> spans;
+        return SpansOf(*editor_, text_, spans) ? PanelPosition(spans, at, later) : -1;
+    }
+    // The plain offset of the editor's position `position`.
+    int OffsetOf(int position)
+    {
+        if (plain_)
+            return position;
+        std::vector<BlockSpan> spans;
+        if (!SpansOf(*editor_, text_, spans))
+            return -1;
+        for (const BlockSpan& s : spans) {
+            if (position >= s.position && position <= s.position + s.length)
+                return s.plain + position - s.position;
+        }
+        return -1;
+    }
+
+    // Scrolls the row of position `position` to row `row` of the view
+    // (-1: its last), as a user brings it there by the scroll bar (at the
+    // text's end no further than the bar goes). Qt's scroll bar counts
+    // rows, a block not yet laid out as one: the block and the one above,
+    // where the view may start, are laid out first.
+    void ShowRowOf(int position, int row)
+    {
+        QTextDocument& document = *editor_->document();
+        const QTextBlock block = document.findBlock(position);
+        for (const QTextBlock& b : {block.previous(), block}) {
+            if (b.isValid())
+                document.documentLayout()->blockBoundingRect(b);  // lays the block out
+        }
+        const int rows = editor_->viewport()->height() / editor_->fontMetrics().lineSpacing();
+        const int own =
+            block.layout()->lineForTextPosition(position - block.position()).lineNumber();
+        editor_->verticalScrollBar()->setValue(block.firstLineNumber() + own -
+                                               (row < 0 ? rows - 1 : row));
+    }
+
+    // The viewport's rectangle of the cursor at position `position`.
+    QRect CursorRectAt(int position)
+    {
+        QTextCursor cursor(editor_->document());
+        cursor.setPosition(position);
+        return editor_->cursorRect(cursor);
+    }
+    // A point a pixel into the character after position `position`, as a
+    // hand holds the pointer on it.
+    QPoint PointAt(int position)
+    {
+        const QRect rect = CursorRectAt(position);
+        return {rect.x() + 1, rect.center().y()};
+    }
+
+    // Whether the cursor at position `position` shows where `shown` was:
+    // on the same row of the view, at the same x. (Qt keeps the view's
+    // offset to a fraction of a pixel, which a scroll away and back may
+    // round the other way: a pixel up or down is the same place.)
+    bool ShowsAt(int position, const QRect& shown)
+    {
+        const QRect now = CursorRectAt(position);
+        return now.x() == shown.x() && std::abs(now.y() - shown.y()) <= 1;
+    }
+
+    // The selection as plain offsets: anchor, position.
+    std::pair<int, int> Selection()
+    {
+        const QTextCursor cursor = editor_->textCursor();
+        return {OffsetOf(cursor.anchor()), OffsetOf(cursor.position())};
+    }
+
+    // The mouse events of `how`, as a user's hand sends them (press,
+    // release, press, double click, ...), at the points `at` and `to`
+    // chosen before the first press: where the view moves, the pointer
+    // stays on the screen and reaches another character.
+    void Perform(EdgeGesture how, QPoint at, QPoint to)
+    {
+        QWidget* port = editor_->viewport();
+        QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(port, Qt::LeftButton, Qt::NoModifier, at);
+        const bool triple = how == EdgeGesture::TripleClick || how == EdgeGesture::TripleClickDrag ||
+                            how == EdgeGesture::TripleClickShiftClick;
+        if (triple) {
+            QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, at);
+        }
+        const bool drag = how == EdgeGesture::DoubleClickDrag || how == EdgeGesture::TripleClickDrag;
+        if (drag)
+            QTest::mouseMove(port, to);  // the button held
+        QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, drag ? to : at);
+        if (how == EdgeGesture::DoubleClickShiftClick || how == EdgeGesture::TripleClickShiftClick)
+            QTest::mouseClick(port, Qt::LeftButton, Qt::ShiftModifier, to);
+    }
+
+private:
+    std::unique_ptr<QPlainTextEdit> editor_;
+    bool plain_;
+    QString text_;
+};
+
+TEST(NotesPanelSelections, AtEveryPieceEdgeAsInAPlainEditorTheViewKept)
+{
+    const struct {
+        const char* name;
+        QStringList lines;
+        int line;  // the long line's index
+    } notes[] = {
+        {"one line of 65542 characters", {EightLetterWords(65542)}, 0},
+        {"one line of 300000 characters", {EightLetterWords(300000)}, 0},
+        {"a line of 140000 characters between two short ones",
+         {kBefore, EightLetterWords(140000), kAfter},
+         1},
+    };
+    const struct {
+        const char* name;
+        EdgeGesture how;
+    } gestures[] = {
+        {"double click", EdgeGesture::DoubleClick},
+        {"triple click", EdgeGesture::TripleClick},
+        {"double click and drag", EdgeGesture::DoubleClickDrag},
+        {"double click and shift-click", EdgeGesture::DoubleClickShiftClick},
+        {"triple click and drag", EdgeGesture::TripleClickDrag},
+        {"triple click and shift-click", EdgeGesture::TripleClickShiftClick},
+    };
+    // The clicked row at the top of the view, in its middle, at its foot
+    // (a word over the edge then ends below the view, or starts above it).
+    const struct {
+        const char* name;
+        int row;  // of the view's rows, from the top; -1: the last
+    } rows[] = {{"at the view's top", 0}, {"mid-view", 10}, {"at the view's foot", -1}};
+    for (const auto& n : notes) {
+        const int start =
+            static_cast<int>(n.lines.mid(0, n.line).join(u'\n').size()) + (n.line > 0 ? 1 : 0);
+        const int length = static_cast<int>(n.lines[n.line].size());
+        // The first and the last character of every piece; a drag or a
+        // Shift+click goes from each over the nearer edge into the next
+        // piece or the piece before (from the line's ends, into the line).
+        struct Place {
+            int at;
+            bool later;  // the later piece's start
+            int to;
+        };
+        std::vector<Place> places;
+        for (int first = 0; first < length; first += kPiece) {
+            const int last = std::min(first + kPiece, length) - 1;
+            places.push_back({start + first, first > 0, start + (first > 0 ? first - 21 : 21)});
+            places.push_back({start + last, false,
+                              start + (last + 1 < length ? std::min(last + 21, length - 2)
+                                                         : last - 21)});
+        }
+        for (const Place& p : places) {
+            for (const auto& g : gestures) {
+                const bool extends =
+                    g.how != EdgeGesture::DoubleClick && g.how != EdgeGesture::TripleClick;
+                const std::string gesture =
+                    Say(n.name, ": ", g.name, " at ", p.at - start,
+                        p.later ? " (the later piece's start)" : "",
+                        extends ? Say(" to ", p.to - start) : std::string());
+                // What a plain editor selects, then types over it.
+                WrappedNotes plain(n.lines, true);
+                plain.ShowRowOf(p.at, 10);
+                plain.Perform(g.how, plain.PointAt(p.at), plain.PointAt(p.to));
+                const std::pair<int, int> selected = plain.Selection();
+                QTest::keyClicks(&plain.Editor(), QStringLiteral("x"));
+                const QStringList typed = plain.Lines();
+                for (const auto& r : rows) {
+                    SCOPED_TRACE(Say(gesture, ", the clicked row ", r.name));
+                    // A new panel each: a press soon after a double click
+                    // near its place would be a third click.
+                    WrappedNotes panel(n.lines, false);
+                    const int at = panel.PositionOf(p.at, p.later);
+                    ASSERT_GE(at, 0) << "the panel's blocks do not match the lines";
+                    panel.ShowRowOf(at, r.row);
+                    const QRect shown = panel.CursorRectAt(at);
+                    ASSERT_TRUE(panel.Editor().viewport()->rect().contains(shown.center()))
+                        << "the clicked character is not in view";
+                    // (A drag or a Shift+click goes to a character in view.)
+                    const QPoint to = panel.PointAt(panel.PositionOf(p.to, false));
+                    if (extends && !panel.Editor().viewport()->rect().contains(to))
+                        continue;
+                    panel.Perform(g.how, panel.PointAt(at), to);
+                    EXPECT_TRUE(panel.ShowsAt(at, shown))
+                        << "the view moved: the clicked character no longer shows where it was";
+                    EXPECT_EQ(panel.Selection(), selected)
+                        << "the panel's selection (anchor, position) is not a plain editor's";
+                    // A character typed replaces the selection; Undo brings
+                    // the lines back.
+                    QTest::keyClicks(&panel.Editor(), QStringLiteral("x"));
+                    EXPECT_TRUE(panel.Lines() == typed)
+                        << "typing over the selection gave other lines than a plain editor's";
+                    QTest::keyClick(&panel.Editor(), Qt::Key_Z, Qt::ControlModifier);
+                    EXPECT_TRUE(panel.Lines() == n.lines) << "Undo did not bring the lines back";
+                }
+            }
+        }
+    }
+}
+
+// A triple click on a line of 200,002 characters just pasted, in its third
+// piece scrolled to by the scroll bar: the piece above it is not laid out
+// yet (it counts as one row of the scroll bar) until Qt's scroll to the
+// cursor passes it. The view stays, the line and its line end selected.
+TEST(NotesPanelSelections, TripleClickOnAJustPastedLineKeepsTheView)
+{
+    const QString line = EightLetterWords(200002);
+    WrappedNotes panel({kBefore, kAfter}, false);
+    const int start = static_cast<int>(kBefore.size()) + 1;
+    QTest::mouseClick(panel.Editor().viewport(), Qt::LeftButton, Qt::NoModifier,
+                      panel.PointAt(start - 1));
+    QGuiApplication::clipboard()->setText(u'\n' + line);
+    QTest::keyClick(&panel.Editor(), Qt::Key_V, Qt::ControlModifier);
+    panel.SetText(kBefore + u'\n' + line + u'\n' + kAfter);
+    ASSERT_EQ(panel.Lines(), (QStringList{kBefore, line, kAfter}));
+    const int clicked = panel.PositionOf(start + 2 * kPiece + 100, false);
+    QCoreApplication::processEvents();  // the paste's rows laid out, as a user's event loop does
+    panel.ShowRowOf(clicked, 10);
+    const QRect shown = panel.CursorRectAt(clicked);
+    ASSERT_TRUE(panel.Editor().viewport()->rect().contains(shown.center()));
+    panel.Perform(EdgeGesture::TripleClick, panel.PointAt(clicked), QPoint());
+    EXPECT_TRUE(panel.ShowsAt(clicked, shown))
+        << "the view moved: the clicked character no longer shows where it was";
+    EXPECT_EQ(panel.Selection(), std::pair(start, start + static_cast<int>(line.size()) + 1));
 }
 
 // ---------------------------------------------------------------------------

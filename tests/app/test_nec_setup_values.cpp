@@ -214,12 +214,11 @@ TEST_P(NecZeroOhm, TicksTheBoxOnlyForEndsOnTheGround)
     const QString note = CarryNecSettings(v, deck, c.endOnGround);
     EXPECT_EQ(v.ZeroOhmGNDs, c.boxAfter);
     EXPECT_EQ(v.Ground, 2);
-    if (c.note)
-        EXPECT_EQ(note.toStdString(),
-                  "GE 1: no wire end lies on the ground, so \"Zero-Ohm connections to gnd\" is "
-                  "left clear (ticked, it would leave out every soil loss of a real ground).");
-    else
-        EXPECT_TRUE(note.isEmpty()) << note.toStdString();
+    const std::string expected =
+        c.note ? "GE 1: no wire end lies on the ground, so \"Zero-Ohm connections to gnd\" is "
+                 "left clear (ticked, it would leave out every soil loss of a real ground)."
+               : "";
+    EXPECT_EQ(note.toStdString(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NecZeroOhm, ::testing::ValuesIn(kZeroOhmCases),

@@ -75,8 +75,9 @@ TEST_P(ZeroOhmGroundNotes, BoxAndNotesSayWhatTheGroundCounts)
     const QString imported = w.MemoSide->toPlainText();
     EXPECT_EQ(w.Setup->ControlsForTests().CheckBox_ZeroOhmGNDs->isChecked(), c.boxTicked);
     // The setting takes the box over a real ground only.
-    if (AppSettings.EnvironmentKind == 2)
+    if (AppSettings.EnvironmentKind == 2) {
         EXPECT_EQ(AppSettings.ZeroOhmGNDs != 0, c.boxTicked);
+    }
     EXPECT_EQ(imported.count(QString::fromLatin1(kImportNote)), c.importNote ? 1 : 0)
         << imported.toStdString();
 

@@ -189,8 +189,8 @@ const ZeroOhmCase kZeroOhmCases[] = {
     {"GE 1 with an end on the ground", 1, true, false, true, false},
     {"GE 1 without an end on the ground", 1, false, false, false, true},
     {"GE 1 without an end clears a ticked box", 1, false, true, false, true},
-    {"GE -1 with an end on the ground", -1, true, true, false, false},
-    {"GE -1 without an end", -1, false, false, false, false},
+    {"GE minus 1 with an end on the ground", -1, true, true, false, false},
+    {"GE minus 1 without an end", -1, false, false, false, false},
     {"GE 0 keeps a ticked box", 0, false, true, true, false},
     {"no GE card keeps a ticked box", -2, false, true, true, false},
 };

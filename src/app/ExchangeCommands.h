@@ -17,11 +17,17 @@ struct SetupValues;
 // a ground or far-field option that changes brings the angles its selector
 // sets. Numbers go in through FloatToText in the display units. A sweep's
 // stop is its n-th frequency (start + (n - 1) steps, or start x
-// factor^(n - 1)). An "EK" card sets Exact Kernel. Nothing is stored: Apply
-// Configuration does that.
-void CarryNecSettings(SetupValues& values, const NecImportSettings& settings);
-// The same for the values the Setup page shows, which then shows them.
-void CarryNecSettingsIntoSetupPage(TForm_Main& w, const NecImportSettings& settings);
+// factor^(n - 1)). An "EK" card sets Exact Kernel. "GE 1" ticks "Zero-Ohm
+// connections to gnd" only when `endOnGround` (a wire end of the model lies
+// on the ground): NEC joins only the segments that touch the ground to it,
+// while the box leaves out every soil loss; without such an end the box is
+// cleared and the returned note line says why (empty otherwise). Nothing is
+// stored: Apply Configuration does that.
+QString CarryNecSettings(SetupValues& values, const NecImportSettings& settings, bool endOnGround);
+// The same for the values the Setup page shows, which then shows them; the
+// wire ends are those of the model's wires (the ground of a "GE" card lies at
+// height 0).
+QString CarryNecSettingsIntoSetupPage(TForm_Main& w, const NecImportSettings& settings);
 
 // True when the file changed the model or carried a setting card: wires
 // added, a positive start frequency, a "GE" or a "GN" card.

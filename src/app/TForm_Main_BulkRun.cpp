@@ -321,8 +321,8 @@ std::optional<QString> ImportAndRunDeck(TForm_Main& w, QObject* sender, const QS
         w.MemoSide->clear();
         w.WriteNotesBanner();
     }
-    AppendImportNotes(w, notes);
-    CarryNecSettingsIntoSetupPage(w, settings);
+    const QString groundNote = CarryNecSettingsIntoSetupPage(w, settings);
+    AppendImportNotes(w, notes, groundNote.isEmpty() ? QStringList() : QStringList{groundNote});
     // Solving with the settings of the file before would give outputs that
     // do not belong to this file, so a refused page gets none.
     QString refusal;

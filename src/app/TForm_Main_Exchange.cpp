@@ -10,6 +10,7 @@
 #include "exchange/WireTables.h"
 #include "files/WireFile.h"
 #include "model/Connections.h"
+#include "model/GroundEnds.h"
 #include "model/Helpers.h"
 #include "model/ModelContainers.h"
 #include "model/TransLine.h"
@@ -615,8 +616,9 @@ bool ApplyImportedSettings(TForm_Main& w, QObject* sender)
     }
 }
 
-void CarryNecSettings(SetupValues& v, const NecImportSettings& s)
+QString CarryNecSettings(SetupValues& v, const NecImportSettings& s, bool endOnGround)
 {
+    QString note;
     const AppSettingsBlock& a = AppSettings;
 
     // Frequencies.
@@ -650,7 +652,11 @@ void CarryNecSettings(SetupValues& v, const NecImportSettings& s)
         v.SelectGround(1);
         v.GHeight = NumberText(0.0);
         CarryPattern(v, s, 90.0);
-        v.ZeroOhmGNDs = g == 1.0;
+        v.ZeroOhmGNDs = g == 1.0 && endOnGround;
+        if (g == 1.0 && !endOnGround)
+            note = QStringLiteral(
+                "GE 1: no wire end lies on the ground, so \"Zero-Ohm connections to gnd\" is "
+                "left clear (ticked, it would leave out every soil loss of a real ground).");
     } else if (g == 0.0) {
         v.SelectGround(0);
         CarryPattern(v, s, 180.0);
@@ -677,13 +683,15 @@ void CarryNecSettings(SetupValues& v, const NecImportSettings& s)
         v.ExactKernel = s.ExactKernel > 0.0;
 
     v.Excitation = 0;
+    return note;
 }
 
-void CarryNecSettingsIntoSetupPage(TForm_Main& w, const NecImportSettings& s)
+QString CarryNecSettingsIntoSetupPage(TForm_Main& w, const NecImportSettings& s)
 {
     SetupValues values = w.Setup->Values();
-    CarryNecSettings(values, s);
+    QString note = CarryNecSettings(values, s, HasWireEndOnGround(*ModelWireList, 0.0));
     w.Setup->ShowValues(values);
+    return note;
 }
 
 // ---- Commands ----
@@ -777,7 +785,7 @@ void TForm_Main::File_ImportWiresNECExecute(QObject* Sender)
             return;
         }
         PageControl_Main->SetActivePageIndex(1);
-        CarryNecSettingsIntoSetupPage(*this, settings);
+        const QString groundNote = CarryNecSettingsIntoSetupPage(*this, settings);
         // Apply marks the project when it stored a changed setting.
         const std::uint8_t marked = AppSettings.ProjectModified;
         AppSettings.ProjectModified = 0;
@@ -799,7 +807,9 @@ void TForm_Main::File_ImportWiresNECExecute(QObject* Sender)
                 notes += QStringLiteral("\r\n");
             notes += QStringLiteral("The Setup page holds ") + refit + QStringLiteral(".\r\n");
         }
-        const QStringList coincident = CoincidentWireNotes(*ModelWireList);
+        QStringList moreNotes = CoincidentWireNotes(*ModelWireList);
+        if (!groundNote.isEmpty())
+            moreNotes.prepend(groundNote);
         RebuildGroundContacts();
         Resize1Click(this);
         // Apply dropped the results its changes make invalid; new wires
@@ -809,7 +819,7 @@ void TForm_Main::File_ImportWiresNECExecute(QObject* Sender)
         View_ResetZoomScaleExecute(Sender);
         // The notes go in last, in one addition: a failure before them
         // leaves the panel untouched.
-        AppendImportNotes(*this, notes, coincident);
+        AppendImportNotes(*this, notes, moreNotes);
         // Undo leaves the import's lines in the notes: its own line says
         // they no longer hold.
         QString undoNote = QStringLiteral("The import of \"%1\" was undone: its lines above no "

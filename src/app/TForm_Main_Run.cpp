@@ -498,6 +498,57 @@ void NoteUnresolvedInputs(TForm_Main& w)
         w.AppendNotes(note);
 }
 
+// The note of a run over the ground of `s`: which soil losses its method
+// counts, which it leaves out, and what its efficiency and gain are then
+// worth; empty unless it is a real ground. The loss terms of the matrix
+// (AddGroundLossTerms) reach only bases with a vertical part less than half
+// a wavelength above the ground and the ground contacts, and none at all
+// with the zero-ohm connections; the reflection-weighted image
+// (RealGroundModel 1) adds none.
+QString GroundReachNote(const AppSettingsBlock& s)
+{
+    if (s.EnvironmentKind != 2)
+        return {};
+    if (s.RealGroundModel == 1)
+        return QStringLiteral(
+            "Real ground (Reflection Coeff./Asymptotic): the soil acts only through an image "
+            "weighted by its plane-wave reflection coefficient; no soil loss is added under "
+            "currents close to the ground or at ground connections. Close to lossy soil the "
+            "efficiency and gain can be far off those of NEC's Sommerfeld integration, which is "
+            "not built here.");
+    const QString method = s.RealGroundModel == 2 ? QStringLiteral("Radial wire ground screen")
+                                                  : QStringLiteral("Sommerfeld-Wait/Asymptotic");
+    if (s.ZeroOhmGNDs != 0)
+        return QStringLiteral(
+                   "Real ground (%1) with Zero-Ohm connections to gnd: no soil loss is counted, "
+                   "at ground connections or under any wire. Efficiency and gain are upper "
+                   "bounds and can lie far above those over the lossy soil; clear \"Zero-Ohm "
+                   "connections to gnd\" on the Setup page to count the soil losses under "
+                   "vertical currents.")
+            .arg(method);
+    const QString screen = s.RealGroundModel == 2
+                               ? QStringLiteral(" (over the screen, lessened by the radials)")
+                               : QString();
+    return QStringLiteral(
+               "Real ground (%1): the soil losses counted are those under currents with a "
+               "vertical part less than half a wavelength above the ground%2 and at ground "
+               "connections; under horizontal currents none. Efficiency and gain are upper "
+               "bounds: close to lossy soil they can lie far above those of NEC's Sommerfeld "
+               "integration, which is not built here.")
+        .arg(method, screen);
+}
+
+// Says in the notes, after currents over a real ground, which soil losses
+// the ground method counts and what that makes of the efficiency and gain.
+// A bulk run's deck gets the note too.
+void NoteGroundReach(TForm_Main& w)
+{
+    if (AppSettings.CurrentsDone == 0)
+        return;
+    if (const QString note = GroundReachNote(AppSettings); !note.isEmpty())
+        w.AppendNotes(note);
+}
+
 // The mode of a step command.
 int ModeOfStep(StepCommand step)
 {
@@ -578,6 +629,7 @@ void TForm_Main::Simulate_RunCurrentsExecute(QObject* Sender)
     if (runs && RunStep(*this, kCurrentsMode, coincidentPair)) {
         CalculatorsAfterRun();
         NoteUnresolvedInputs(*this);
+        NoteGroundReach(*this);
     }
     EndStepCommand(*this);
     RefreshResultsGrid();

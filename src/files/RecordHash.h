@@ -22,6 +22,10 @@ class RecordHash {
 public:
     void Add(const void* data, std::size_t size)
     {
+        // Nothing to add: `data` may then be null (an empty vector's data()),
+        // which memcpy may not be given even for no bytes.
+        if (size == 0)
+            return;
         const auto* bytes = static_cast<const unsigned char*>(data);
         length_ += size;
         if (pending_ != 0) {

@@ -1,5 +1,6 @@
 #include "model/WireList.h"
 
+#include "model/GroundEnds.h"
 #include "model/ModelContainers.h"
 #include "model/Wire.h"
 #include "platform/Canvas.h"
@@ -588,11 +589,30 @@ Wire* WireList::PreviousWire(const Wire* wire) const
     return nullptr;
 }
 
+namespace {
+
+// Whether the wire end `p` of `w` touches the ground at height `groundZ`.
+bool TouchesGround(const Wire& w, const std::array<double, 3>& p, double groundZ)
+{
+    return std::fabs(p[2] - groundZ) < 0.05 * w.EquivalentRadius;
+}
+
+}  // namespace
+
+bool HasWireEndOnGround(const WireList& wires, double groundZ)
+{
+    for (const Wire* w = wires.Head(); w; w = w->Next)
+        if (TouchesGround(*w, w->Start, groundZ) ||
+            (!w->IsClosed() && TouchesGround(*w, w->End, groundZ)))
+            return true;
+    return false;
+}
+
 void WireList::BuildGroundConnections(GNDConnectList& contacts) const
 {
     const double groundZ = AppSettings.GroundZ;
     auto touches = [groundZ](const Wire& w, const std::array<double, 3>& p) {
-        return std::fabs(p[2] - groundZ) < 0.05 * w.EquivalentRadius;
+        return TouchesGround(w, p, groundZ);
     };
 
     std::uint32_t found = 0;

@@ -157,7 +157,7 @@ TEST_P(NecSetupValues, CarriesTheCards)
     v.FarField = c.farFieldBefore;
     v.Ground = c.groundBefore;
     v.Excitation = 1;
-    CarryNecSettings(v, deck);
+    EXPECT_TRUE(CarryNecSettings(v, deck, true).isEmpty());
     for (const auto& [field, text] : c.texts) {
         SCOPED_TRACE(field);
         EXPECT_EQ(TextOf(v, field), text);
@@ -169,6 +169,59 @@ TEST_P(NecSetupValues, CarriesTheCards)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NecSetupValues, ::testing::ValuesIn(kCarryCases),
+                         [](const auto& info) {
+                             return testsupport::TestNamePart(info.param.name);
+                         });
+
+// "GE 1" joins to the ground only the wire ends that lie on it: the zero-ohm
+// box is ticked only where one does, and a box left clear says why. Without
+// a GE card the box stays as it was.
+struct ZeroOhmCase {
+    const char* name;
+    double groundPlane;
+    bool endOnGround;
+    bool boxBefore;
+    bool boxAfter;
+    bool note;
+};
+
+const ZeroOhmCase kZeroOhmCases[] = {
+    {"GE 1 with an end on the ground", 1, true, false, true, false},
+    {"GE 1 without an end on the ground", 1, false, false, false, true},
+    {"GE 1 without an end clears a ticked box", 1, false, true, false, true},
+    {"GE minus 1 with an end on the ground", -1, true, true, false, false},
+    {"GE minus 1 without an end", -1, false, false, false, false},
+    {"GE 0 keeps a ticked box", 0, false, true, true, false},
+    {"no GE card keeps a ticked box", -2, false, true, true, false},
+};
+
+class NecZeroOhm : public ::testing::TestWithParam<ZeroOhmCase> {
+protected:
+    testsupport::SettingsGuard guard;
+};
+
+TEST_P(NecZeroOhm, TicksTheBoxOnlyForEndsOnTheGround)
+{
+    const ZeroOhmCase& c = GetParam();
+    NecImportSettings deck;
+    deck.Preset();
+    deck.GroundPlane = c.groundPlane;
+    deck.GroundType = 2;
+    deck.GroundPermittivity = 13;
+    deck.GroundConductivity = 0.005;
+    SetupValues v;
+    v.ZeroOhmGNDs = c.boxBefore;
+    const QString note = CarryNecSettings(v, deck, c.endOnGround);
+    EXPECT_EQ(v.ZeroOhmGNDs, c.boxAfter);
+    EXPECT_EQ(v.Ground, 2);
+    const std::string expected =
+        c.note ? "GE 1: no wire end lies on the ground, so \"Zero-Ohm connections to gnd\" is "
+                 "left clear (ticked, it would leave out every soil loss of a real ground)."
+               : "";
+    EXPECT_EQ(note.toStdString(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NecZeroOhm, ::testing::ValuesIn(kZeroOhmCases),
                          [](const auto& info) {
                              return testsupport::TestNamePart(info.param.name);
                          });

@@ -1124,7 +1124,8 @@ INSTANTIATE_TEST_SUITE_P(
                          EXPECT_EQ(w.Setup->Values().FreqSingle, Shown(2.998e8, 1e-6 * F()));
                          EXPECT_EQ(ModelWireList->WireCount(), 1u);
                      }},
-        NecSetupCase{"PerfectGroundPattern", "GE 1\nRP 0 37 73 1000 0 0 5 5 1\n",
+        NecSetupCase{"PerfectGroundPattern",
+                     "GW 1 5 0 0 0 0 0 1 0.001\nGE 1\nRP 0 37 73 1000 0 0 5 5 1\n",
                      [](TForm_Main& w) {
                          EXPECT_EQ(w.Setup->Values().Ground, 1);
                          EXPECT_EQ(w.Setup->Values().GHeight, "0");

@@ -99,10 +99,13 @@ void SetRoundTicks(QValueAxis* axis, double lo, double hi, int maxTicks)
         return;
     }
     const double hair = ticks.step * 1e-9;
+    // Fixed ticks while the range changes: the old step over a new range
+    // a million times wider would lay out a million ticks.
+    axis->setTickType(QValueAxis::TicksFixed);
     axis->setRange(std::min(lo, ticks.first), std::max(hi, ticks.last + ticks.step * 1e-6));
-    axis->setTickType(QValueAxis::TicksDynamic);
     axis->setTickAnchor(ticks.first + hair);
     axis->setTickInterval(ticks.step);
+    axis->setTickType(QValueAxis::TicksDynamic);
     // Setting a format lays the chart out again even when it is the same.
     if (axis->labelFormat() != ticks.format)
         axis->setLabelFormat(ticks.format);
@@ -346,9 +349,11 @@ void ResultsPages::BuildCharts(QWidget* tab)
         pen.setWidth(2);
         filled[k]->setPen(pen);
         filled[k]->setPointsVisible(false);
-        // Rin and F/R are drawn as squares under the smaller circles of Xin
-        // and F/B, so that a point of each shows where the two meet.
-        filled[k]->setMarkerSize(k == 1 || k == 5 ? 5 : 9);
+        // Rin and F/R are drawn as 9-pixel squares under the 5-pixel circles
+        // of Xin and F/B, so that a point of each shows where the two meet.
+        // (A line series draws a circle marker of the marker size as radius,
+        // a light marker as wide as the marker size.)
+        filled[k]->setMarkerSize(k == 1 || k == 5 ? 2.5 : 9.0);
         filled[k]->setPointLabelsVisible(false);
         filled[k]->setPointLabelsFormat(QStringLiteral("@xPoint, @yPoint"));
         filled[k]->setPointLabelsClipping(false);

@@ -27,6 +27,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineF>
@@ -73,12 +74,51 @@ complexd ShownImpedance(complexd z)
     }
 }
 
-void FitLabels(QValueAxis* axis)
+// At most this many labelled ticks on the frequency axis and on the value
+// axes.
+constexpr int kBottomTicks = 7;
+constexpr int kSideTicks = 6;
+// Below this size values are rounding noise around 0.
+constexpr double kZeroNoise = 1e-9;
+// Values whose spread is below this share of their size (or of 1, for
+// small ones) are one value: an axis draws no span under 1e-12.
+constexpr double kFlatNoise = 1e-9;
+
+// Gives a value axis the range lo..hi with its ticks at round values, each
+// labelled with the digits that name it. The axis draws its ticks from the
+// anchor on by adding the interval: the anchor lies a hair (a billionth of
+// a step, far below a pixel and the labels' last digit) above the first
+// round value, so that a zero reached by the sums reads "0", not "-0.0",
+// and the range reaches a millionth of a step past the last one, so that
+// the sums' rounding does not drop it.
+void SetRoundTicks(QValueAxis* axis, double lo, double hi, int maxTicks)
 {
+    const RoundTicks ticks = RoundAxisTicks(lo, hi, maxTicks);
+    if (ticks.step == 0.0) {
+        axis->setTickType(QValueAxis::TicksFixed);
+        axis->setRange(lo, hi);
+        return;
+    }
+    const double hair = ticks.step * 1e-9;
+    // Fixed ticks while the range changes: the old step over a new range
+    // a million times wider would lay out a million ticks.
+    axis->setTickType(QValueAxis::TicksFixed);
+    axis->setRange(std::min(lo, ticks.first), std::max(hi, ticks.last + ticks.step * 1e-6));
+    axis->setTickAnchor(ticks.first + hair);
+    axis->setTickInterval(ticks.step);
+    axis->setTickType(QValueAxis::TicksDynamic);
     // Setting a format lays the chart out again even when it is the same.
-    const QString format = FittingLabelFormat(axis->min(), axis->max(), axis->tickCount());
-    if (axis->labelFormat() != format)
-        axis->setLabelFormat(format);
+    if (axis->labelFormat() != ticks.format)
+        axis->setLabelFormat(ticks.format);
+}
+
+// A filled square of `side` pixels: the marker of the series drawn with
+// rectangles.
+QImage SquareMarker(const QColor& colour, int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    return image;
 }
 
 QFont BoldFont()
@@ -310,7 +350,11 @@ void ResultsPages::BuildCharts(QWidget* tab)
         pen.setWidth(2);
         filled[k]->setPen(pen);
         filled[k]->setPointsVisible(false);
-        filled[k]->setMarkerSize(k == 1 || k == 5 ? 5 : 6);
+        // Rin and F/R are drawn as 9-pixel squares under the 5-pixel circles
+        // of Xin and F/B, so that a point of each shows where the two meet.
+        // (A line series draws a circle marker of the marker size as radius,
+        // a light marker as wide as the marker size.)
+        filled[k]->setMarkerSize(k == 1 || k == 5 ? 2.5 : 9.0);
         filled[k]->setPointLabelsVisible(false);
         filled[k]->setPointLabelsFormat(QStringLiteral("@xPoint, @yPoint"));
         filled[k]->setPointLabelsClipping(false);
@@ -974,7 +1018,13 @@ void ResultsPages::ApplySeriesLook(ChartSeries& series)
     s->setPen(pen);
     // A series of one point (a run of one frequency) draws no line: its
     // point is shown whether or not the points are asked for.
-    s->setPointsVisible((CheckBox_Points && CheckBox_Points->isChecked()) || s->count() == 1);
+    const bool points = (CheckBox_Points && CheckBox_Points->isChecked()) || s->count() == 1;
+    s->setPointsVisible(points);
+    const bool square = s != Series2 && s != Series8;
+    if (square && points)
+        s->setLightMarker(SquareMarker(s->pen().color(), static_cast<int>(s->markerSize())));
+    else if (!s->lightMarker().isNull())
+        s->setLightMarker(QImage());
     const bool marks = CheckBox_Marks && CheckBox_Marks->isChecked();
     s->clearPointsConfiguration();
     s->setPointLabelsVisible(marks);
@@ -1049,14 +1099,25 @@ void ResultsPages::Rescale(int index)
     // when every point lies on one side of it: values of no sign (a
     // resistance, a VSWR, ratios of a few parts in a million) spread over
     // decades read from 0, not from a negative figure none of them has
-    // ("-6.6e+08", or "-0.00000" at a small one's scale).
+    // ("-6.6e+08", or "-0.00000" at a small one's scale). Values that differ
+    // by no more than their rounding are one flat value, drawn in the middle
+    // of a tenth of it either side; values within rounding of 0 (the
+    // front-to-rear ratio of a symmetric antenna, some 1e-14 dB) lie at the
+    // 0 of an axis from -1 to 1.
     const auto widen = [](double& lo, double& hi) {
         const double low = lo;
         const double high = hi;
-        if (lo == hi) {
-            const double d = lo == 0.0 ? 1.0 : std::abs(lo) * 0.1;
-            lo -= d;
-            hi += d;
+        const double largest = std::max(std::abs(lo), std::abs(hi));
+        if (largest <= kZeroNoise) {
+            lo = -1.0;
+            hi = 1.0;
+            return;
+        }
+        if (hi - lo <= std::max(largest, 1.0) * kFlatNoise) {
+            const double mid = lo + (hi - lo) / 2.0;
+            const double d = std::abs(mid) * 0.1;
+            lo = mid - d;
+            hi = mid + d;
         } else {
             const double d = (hi - lo) * 0.05;
             lo -= d;
@@ -1077,21 +1138,25 @@ void ResultsPages::Rescale(int index)
         left.push_back(p.series[1]);
     if (range(left, true, lo, hi)) {
         widen(lo, hi);
-        p.left->setRange(lo, hi);
     } else {
-        p.left->setRange(0.0, 1.0);
+        lo = 0.0;
+        hi = 1.0;
     }
+    SetRoundTicks(p.left, lo, hi, kSideTicks);
     if (equal) {
-        p.right->setRange(p.left->min(), p.left->max());
-    } else if (range(right, true, lo, hi)) {
-        widen(lo, hi);
-        p.right->setRange(lo, hi);
+        SetRoundTicks(p.right, p.left->min(), p.left->max(), kSideTicks);
     } else {
-        p.right->setRange(0.0, 1.0);
+        if (range(right, true, lo, hi)) {
+            widen(lo, hi);
+        } else {
+            lo = 0.0;
+            hi = 1.0;
+        }
+        SetRoundTicks(p.right, lo, hi, kSideTicks);
     }
     const bool logarithmic = p.bottom->type() == QAbstractAxis::AxisTypeLogValue;
     if (range(p.series, false, lo, hi) && (!logarithmic || lo > 0.0)) {
-        if (lo == hi) {
+        if (hi - lo <= std::max({std::abs(lo), std::abs(hi), 1.0}) * kFlatNoise) {
             if (logarithmic) {
                 lo /= 2.0;
                 hi *= 2.0;
@@ -1099,14 +1164,14 @@ void ResultsPages::Rescale(int index)
                 widen(lo, hi);
             }
         }
-        p.bottom->setRange(lo, hi);
     } else {
-        p.bottom->setRange(1.0, 10.0);
+        lo = 1.0;
+        hi = 10.0;
     }
-    FitLabels(p.left);
-    FitLabels(p.right);
     if (auto* linear = qobject_cast<QValueAxis*>(p.bottom))
-        FitLabels(linear);
+        SetRoundTicks(linear, lo, hi, kBottomTicks);
+    else
+        p.bottom->setRange(lo, hi);
 }
 
 void ResultsPages::RescaleAll()

@@ -85,3 +85,21 @@ std::vector<AxisTick> AxisTicks(double lo, double hi, int maxTicks, const QStrin
     }
     return ticks;
 }
+
+RoundTicks RoundAxisTicks(double lo, double hi, int maxTicks)
+{
+    RoundTicks ticks;
+    const double step = NiceTickStep(lo, hi, std::max(2, maxTicks));
+    if (step == 0.0)
+        return ticks;
+    const double slack = step * 1e-6;
+    ticks.step = step;
+    ticks.first = std::ceil((lo - slack) / step) * step;
+    ticks.last = std::floor((hi + slack) / step) * step;
+    StepForm form = FormFor(std::max(std::abs(lo), std::abs(hi)), step);
+    if (ticks.first <= 0.0 && ticks.last >= 0.0)
+        form.fixed = true;
+    ticks.format = form.fixed ? QStringLiteral("%.%1f").arg(form.decimals)
+                              : QStringLiteral("%.%1g").arg(form.digits);
+    return ticks;
+}

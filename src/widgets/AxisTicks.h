@@ -30,3 +30,18 @@ struct AxisTick {
 // range. `decimalSymbol` replaces the '.' of the fixed and exponent forms.
 std::vector<AxisTick> AxisTicks(double lo, double hi, int maxTicks,
                                 const QString& decimalSymbol = QStringLiteral("."));
+
+// The round ticks of lo..hi for an axis that draws its ticks from a first
+// value on in equal steps and labels them by a printf format: the step and
+// the first and last whole multiples of it inside the range (as
+// AxisTicks), and the format that names each of them exactly. Where zero is
+// one of the ticks the format is the fixed form, so that a zero the axis
+// reaches by adding steps reads "0" and not the sum's rounding residue
+// ("1e-17"). A step of 0 for an empty or non-finite range.
+struct RoundTicks {
+    double step = 0.0;
+    double first = 0.0;
+    double last = 0.0;
+    QString format;
+};
+RoundTicks RoundAxisTicks(double lo, double hi, int maxTicks);

@@ -4,6 +4,7 @@
 #include "deck_run_fixture.h"
 
 #include "results/ResultsPages.h"
+#include "support/ChartLabels.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
@@ -89,5 +90,86 @@ TEST_F(DeckRunTest, PlotsPageShowsEveryFrequencyLabelWholeAt1280By720)
         EXPECT_TRUE(drawn.contains(QStringLiteral("150"))) << drawn.join(' ').toStdString();
     }
 }
+
+// Two dipoles driven in antiphase through a half-wave line, at one
+// frequency: its front-to-rear ratio is rounding noise around 0 dB.
+const char* const kOneFrequencyDeck =
+    "CM two driven dipoles joined by an exact half-wave line\n"
+    "CE\n"
+    "GW 1 21 0 0 -2.4 0 0 2.4 0.001\n"
+    "GW 2 21 2.5 0 -2.4 2.5 0 2.4 0.001\n"
+    "GE 0\n"
+    "TL 1 11 2 11 50 4.996540966666777 0 0 0 0\n"
+    "EX 0 1 11 0 1 0\n"
+    "EX 0 2 11 0 -1 0\n"
+    "FR 0 1 0 0 30 0\n"
+    "XQ\n"
+    "EN\n";
+
+struct PlotsDeck {
+    const char* name;
+    const char* deck;
+};
+
+class PlotsPageDecks : public DeckRunTest, public ::testing::WithParamInterface<PlotsDeck> {};
+
+// After Run ALL, every chart of the Plots page draws each point where the
+// labels of its axes say its value lies, and its labels name their places.
+TEST_P(PlotsPageDecks, EveryPointSitsWhereItsAxisLabelsSay)
+{
+    TForm_Main& w = Start();
+    QString failure;
+    WatchProgress(w, failure);
+    const QString deck = QDir(Folder()).filePath(QStringLiteral("deck.nec"));
+    QFile file(deck);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(GetParam().deck);
+    file.close();
+    ImportDeck(w, deck);
+    AppSettings.FrequencyUnitFactor = 1e-6;
+    std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "MHz");
+    w.WriteSetupPageFromSettings();
+    w.Simulate_RunALLExecute(nullptr);
+    StopWatching();
+    ASSERT_EQ(failure, QString());
+    ASSERT_EQ(AppSettings.FarFieldDone, 1);
+
+    w.setAttribute(Qt::WA_DontShowOnScreen);
+    w.resize(1280, 720);
+    w.show();
+    w.PageControl_Main->setCurrentIndex(5);
+    QCoreApplication::processEvents();
+    w.grab().save(QDir::temp().filePath(
+        QStringLiteral("velmor_plots_page_%1.png").arg(QString::fromLatin1(GetParam().name))));
+    ResultsPages& pages = *w.Results;
+    using chartlabels::Side;
+    const std::array<std::array<QXYSeries*, 2>, 4> sides{{{pages.Series1, pages.Series2},
+                                                         {pages.Series3, nullptr},
+                                                         {pages.Series5, nullptr},
+                                                         {pages.Series7, pages.Series8}}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i + 1);
+        QChartView* view = pages.Chart(i + 1);
+        const auto& [left, right] = sides[static_cast<std::size_t>(i)];
+        ASSERT_GT(left->count(), 0);
+        chartlabels::ExpectPointsWhereTheLabelsSay(view, Side::Left, {left});
+        if (right) {
+            SCOPED_TRACE("right");
+            chartlabels::ExpectPointsWhereTheLabelsSay(view, Side::Right, {right});
+        }
+        SCOPED_TRACE("bottom");
+        chartlabels::ExpectPointsWhereTheLabelsSay(view, Side::Bottom, {left});
+    }
+}
+
+const PlotsDeck kPlotsDecks[] = {
+    {"OneFrequency", kOneFrequencyDeck},
+    {"Sweep", kDeck},
+};
+
+INSTANTIATE_TEST_SUITE_P(Decks, PlotsPageDecks, ::testing::ValuesIn(kPlotsDecks),
+                         [](const ::testing::TestParamInfo<PlotsDeck>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

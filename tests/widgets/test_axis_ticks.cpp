@@ -166,4 +166,43 @@ TEST(AxisTicks, LabelFormatFitsTheStep)
             << c.lo << ".." << c.hi;
 }
 
+// An axis that draws its ticks by adding the step to its first one, a
+// billionth of a step above the round value, as the result charts' axes
+// do: each label names its round value, and zero reads "0" (the sums leave
+// a residue of either sign: "-0.00", "1e-17").
+TEST(RoundAxisTicks, SummedTicksReadTheirRoundValues)
+{
+    struct Case {
+        double lo;
+        double hi;
+        int maxTicks;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {-0.65, 0.35, 6, {"-0.6", "-0.4", "-0.2", "0.0", "0.2"}},
+        {-0.0151, 0.0251, 6, {"-0.01", "0.00", "0.01", "0.02"}},
+        {-0.15, 0.2, 6, {"-0.1", "0.0", "0.1", "0.2"}},
+        {28.476, 34.804, 6, {"29", "30", "31", "32", "33", "34"}},
+        {13.9, 14.5, 7, {"13.9", "14.0", "14.1", "14.2", "14.3", "14.4", "14.5"}},
+        {6.89146, 6.92964, 6, {"6.90", "6.91", "6.92"}},
+        // The exponent form would print the sums' residue at zero.
+        {-2e8, 3e8, 6, {"-200000000", "-100000000", "0", "100000000", "200000000", "300000000"}},
+        {-2.5e-7,
+         3.5e-7,
+         6,
+         {"-0.0000002", "-0.0000001", "0.0000000", "0.0000001", "0.0000002", "0.0000003"}},
+        {1e8, 4e8, 5, {"1e+08", "2e+08", "3e+08", "4e+08"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lo);
+        const RoundTicks ticks = RoundAxisTicks(c.lo, c.hi, c.maxTicks);
+        ASSERT_GT(ticks.step, 0.0);
+        QStringList texts;
+        const double end = std::max(c.hi, ticks.last + ticks.step * 1e-6);
+        for (double v = ticks.first + ticks.step * 1e-9; v <= end; v += ticks.step)
+            texts << QString::asprintf(ticks.format.toLatin1().constData(), v);
+        EXPECT_EQ(texts, c.texts) << ticks.format.toStdString();
+    }
+}
+
 }  // namespace

@@ -1,9 +1,11 @@
 // The chart's axes: each shows the range of the curve drawn on it, with
 // round ticks whose labels fit, and a zoom that can be undone.
 #include "graph_test_support.h"
+#include "support/ChartLabels.h"
 
 #include <QApplication>
 #include <QChart>
+#include <QLineSeries>
 #include <QLogValueAxis>
 #include <QMouseEvent>
 
@@ -373,5 +375,69 @@ TEST_F(ChartAxes, ImpedanceFarOffResonanceHasWholeLabels)
     EXPECT_EQ(chart.TickLabels(ChartAxis::Bottom),
               (QStringList{"2", "4", "6", "8", "10", "12", "14", "16", "18", "20"}));
 }
+
+// An impedance against frequency (Rin on the left, Xin on the right).
+std::string ImpedanceSweep(const std::vector<double>& megahertz, const std::vector<complexd>& z)
+{
+    return PlotFile(2, [&](platform::BinaryWriter& out) {
+        out.I32(0);
+        out.U16(static_cast<std::uint16_t>(z.size()));
+        for (std::size_t i = 0; i < z.size(); ++i) {
+            out.F64(megahertz[i] * 1e6);
+            out.ComplexD(z[i]);
+        }
+        out.I32(2);
+        out.I32(3);
+    });
+}
+
+struct DrawnCase {
+    const char* name;
+    std::vector<double> megahertz;
+    std::vector<complexd> z;
+};
+
+void PrintTo(const DrawnCase& c, std::ostream* os) { *os << c.name; }
+
+class DrawnAxes : public ChartAxes, public ::testing::WithParamInterface<DrawnCase> {};
+
+// The labels drawn beside each axis name the places they stand at, and
+// each point is drawn where they say its value lies.
+TEST_P(DrawnAxes, EveryPointSitsWhereItsAxisLabelsSay)
+{
+    TwoPlots = 1;
+    Load(ImpedanceSweep(GetParam().megahertz, GetParam().z));
+    window->PlotItem("RealPart1")->trigger();
+    QApplication::processEvents();
+    TChart& chart = *window->Chart1;
+    QXYSeries* rin = window->Series1->Line();
+    QXYSeries* xin = window->Series2->Line();
+    ASSERT_EQ(rin->count(), static_cast<int>(GetParam().z.size()));
+    using chartlabels::Side;
+    for (const auto& [side, series] :
+         {std::pair{Side::Left, std::vector<QXYSeries*>{rin}},
+          std::pair{Side::Right, std::vector<QXYSeries*>{xin}},
+          std::pair{Side::Bottom, std::vector<QXYSeries*>{rin, xin}}}) {
+        SCOPED_TRACE(static_cast<int>(side));
+        chartlabels::ExpectPointsWhereTheLabelsSay(&chart, side, series);
+    }
+}
+
+const DrawnCase kDrawnCases[] = {
+    {"OnePoint", {30.0}, {complexd(31.64, -12.37)}},
+    {"TwoPoints", {14.0, 14.35}, {complexd(31.64, -12.37), complexd(35.2, 9.8)}},
+    {"Sweep",
+     {13.9, 14.0, 14.1, 14.2, 14.3, 14.4, 14.5},
+     {complexd(28.0, -40.0), complexd(29.1, -31.0), complexd(30.3, -20.5), complexd(31.6, -8.0),
+      complexd(33.0, 4.4), complexd(34.1, 17.9), complexd(35.0, 30.2)}},
+    {"Flat",
+     {7.0, 7.1, 7.2},
+     {complexd(50.0, 2.21795e-14), complexd(50.0, 2.21795e-14), complexd(50.0, 2.21795e-14)}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Plots, DrawnAxes, ::testing::ValuesIn(kDrawnCases),
+                         [](const ::testing::TestParamInfo<DrawnCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

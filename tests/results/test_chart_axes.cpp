@@ -1,0 +1,251 @@
+// The four charts of the Plots tab draw every point where their axes'
+// labels say it is: the labels read back from the drawn scene lie on one
+// straight scale (each names the tick it stands at), no two read alike, and
+// each point, mapped through the chart, sits at the place of its value on
+// that scale. One point, two points, a sweep and flat series; and a point of
+// each series of a two-series chart shows where the two meet.
+#include "results_test_support.h"
+
+#include "results/ResultsPages.h"
+#include "support/ChartLabels.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QImage>
+#include <QRadioButton>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+using namespace resultstest;
+using chartlabels::ExpectPointsWhereTheLabelsSay;
+using chartlabels::Side;
+
+namespace {
+
+// The six filled series by number, with the chart and side each is drawn on.
+struct SeriesPlace {
+    int number;
+    int chart;
+    bool right;
+};
+const SeriesPlace kSeries[6] = {{1, 1, false}, {2, 1, true},  {3, 2, false},
+                                {5, 3, false}, {7, 4, false}, {8, 4, true}};
+
+// The values of the filled series at each frequency: Rin, Xin, VSWR, gain,
+// F/R and F/B.
+struct ChartCase {
+    const char* label;
+    std::vector<double> frequencies;
+    std::vector<std::vector<double>> values;  // per series, per frequency
+};
+
+class ChartPage : public ResultsTest {
+public:
+    void SetUp() override
+    {
+        ResultsTest::SetUp();
+        resultsTab = std::make_unique<QWidget>();
+        plotsTab = std::make_unique<QWidget>();
+        pages = new ResultsPages(resultsTab.get(), plotsTab.get());
+        plotsTab->resize(1200, 640);
+        plotsTab->show();
+        QApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        plotsTab.reset();
+        resultsTab.reset();
+        ResultsTest::TearDown();
+    }
+
+    // Fills the six series as a refresh does and has the charts rescaled
+    // through the frequency scale's buttons (Log, then Lin).
+    void Fill(const ChartCase& c)
+    {
+        for (int k = 0; k < 6; ++k) {
+            ChartSeries& s = pages->Filled(kSeries[k].number);
+            s.BeginFill();
+            for (std::size_t f = 0; f < c.frequencies.size(); ++f)
+                s.Add(c.frequencies[f], c.values[static_cast<std::size_t>(k)][f],
+                      static_cast<int>(f));
+            s.Commit();
+        }
+        // Ticking "Points" twice gives every series its look again.
+        pages->CheckBox_Points->click();
+        pages->CheckBox_Points->click();
+        pages->RadioGroup_FreqScale->Button(1)->click();
+        pages->RadioGroup_FreqScale->Button(0)->click();
+        // The replaced frequency axes go, as the event loop lets them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<QWidget> resultsTab;
+    std::unique_ptr<QWidget> plotsTab;
+    ResultsPages* pages = nullptr;
+};
+
+class ChartAxes : public ChartPage, public ::testing::WithParamInterface<ChartCase> {};
+
+TEST_P(ChartAxes, EveryPointSitsWhereItsAxisLabelsSay)
+{
+    const ChartCase& c = GetParam();
+    Fill(c);
+    for (int chart = 1; chart <= 4; ++chart) {
+        SCOPED_TRACE(chart);
+        QChartView* view = pages->Chart(chart);
+        std::vector<QXYSeries*> left;
+        std::vector<QXYSeries*> right;
+        std::vector<QXYSeries*> all;
+        for (const SeriesPlace& s : kSeries)
+            if (s.chart == chart) {
+                QLineSeries* series = pages->Filled(s.number).Series();
+                (s.right ? right : left).push_back(series);
+                all.push_back(series);
+            }
+        {
+            SCOPED_TRACE("left");
+            ExpectPointsWhereTheLabelsSay(view, Side::Left, left);
+        }
+        if (pages->RightAxis(chart)->labelsVisible()) {
+            SCOPED_TRACE("right");
+            ExpectPointsWhereTheLabelsSay(view, Side::Right, right);
+        }
+        if (pages->BottomAxis(chart)->labelsVisible()) {
+            SCOPED_TRACE("bottom");
+            ExpectPointsWhereTheLabelsSay(view, Side::Bottom, all);
+        }
+    }
+}
+
+// A sweep of n frequencies from f0 in steps of df, with each series' value
+// at each of them from `value(series, i)`.
+template <typename F>
+ChartCase Sweep(const char* label, int n, double f0, double df, F value)
+{
+    ChartCase c{label, {}, std::vector<std::vector<double>>(6)};
+    for (int i = 0; i < n; ++i) {
+        c.frequencies.push_back(f0 + df * i);
+        for (int k = 0; k < 6; ++k)
+            c.values[static_cast<std::size_t>(k)].push_back(value(k, i));
+    }
+    return c;
+}
+
+std::vector<ChartCase> Cases()
+{
+    std::vector<ChartCase> cases = {
+        // The half-wave dipole of one frequency: its F/R is rounding noise.
+        {"one frequency with a ratio within rounding of zero",
+         {30.0},
+         {{31.64}, {-12.37}, {1.6}, {2.15}, {2.21795e-14}, {0.0}}},
+        {"two frequencies",
+         {14.0, 14.35},
+         {{31.64, 35.2}, {-12.37, 9.8}, {1.6, 1.42}, {6.8932, 6.9279}, {12.5, 13.1}, {9.0, 8.7}}},
+        {"flat series",
+         {13.9, 14.0, 14.1, 14.2},
+         {{50.0, 50.0, 50.0, 50.0},
+          {-3.5, -3.5, -3.5, -3.5},
+          {1.0, 1.0, 1.0, 1.0},
+          {-1.25, -1.25, -1.25, -1.25},
+          {0.0, 0.0, 0.0, 0.0},
+          {2.21795e-14, 2.21795e-14, 2.21795e-14, 2.21795e-14}}},
+        {"a flat pair of ratios within rounding of zero and of each other",
+         {7.0, 7.1},
+         {{73.0, 73.0 + 1e-12}, {42.5, 42.5}, {1.5, 1.5}, {2.1, 2.1}, {1e-14, -3e-14}, {0.0, 0.0}}},
+    };
+    cases.push_back(Sweep("a sweep of 13.9 to 14.5 MHz", 13, 13.9, 0.05, [](int k, int i) {
+        const double t = i / 12.0;
+        const double values[6] = {28.0 + 7.0 * t,       -40.0 + 100.0 * t * t, 1.2 + 0.8 * t,
+                                  6.8932 + 0.0347 * t, 11.0 - 2.0 * t,        8.0 + t};
+        return values[k];
+    }));
+    // Values of one sign over decades, and an S11 in decibels.
+    cases.push_back(Sweep("values over decades", 5, 1.0, 2.0, [](int k, int i) {
+        const double values[6] = {0.002 * std::pow(10.0, i), -3.7 * std::pow(10.0, i),
+                                  -0.5 - 6.0 * i,             1e6 * (i + 1),
+                                  -2.0 + i,                   1e-3 * i};
+        return values[k];
+    }));
+    // Random sweeps (seeded): values of either sign and any size.
+    std::mt19937 random(20261216);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    static const char* const kRandom[] = {"random sweep 1", "random sweep 2", "random sweep 3",
+                                          "random sweep 4", "random sweep 5", "random sweep 6"};
+    for (const char* label : kRandom) {
+        const int n = 1 + static_cast<int>(unit(random) * 9.0);
+        const double f0 = std::pow(10.0, unit(random) * 4.0 - 1.0);
+        const double df = f0 * unit(random) * 0.1;
+        std::vector<std::vector<double>> values(6);
+        for (auto& v : values) {
+            const double centre = (unit(random) - 0.5) * std::pow(10.0, unit(random) * 8.0 - 3.0);
+            const double spread = std::abs(centre) * unit(random) + unit(random);
+            for (int i = 0; i < n; ++i)
+                v.push_back(centre + spread * (unit(random) - 0.5));
+        }
+        cases.push_back(Sweep(label, n, f0, df, [&values](int k, int i) {
+            return values[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)];
+        }));
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ChartAxes, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<ChartCase>& info) {
+                             return testsupport::TestNamePart(info.param.label);
+                         });
+
+// Counts the pixels of exactly `colour` within `reach` of `centre`.
+int PixelsOf(const QImage& image, QPoint centre, int reach, QColor colour)
+{
+    int count = 0;
+    for (int y = centre.y() - reach; y <= centre.y() + reach; ++y)
+        for (int x = centre.x() - reach; x <= centre.x() + reach; ++x)
+            if (image.rect().contains(x, y) && image.pixelColor(x, y).rgb() == colour.rgb())
+                ++count;
+    return count;
+}
+
+// One frequency puts the points of a two-series chart in the middle of both
+// axes, on one pixel: the point of the series drawn first shows around the
+// other's.
+TEST_F(ChartPage, BothPointsOfATwoSeriesChartShow)
+{
+    const ChartCase c = Cases().front();
+    ASSERT_EQ(c.frequencies.size(), 1u);
+    Fill(c);
+    struct Pair {
+        int chart;
+        int under;
+        int over;
+    };
+    for (const Pair& pair : {Pair{1, 1, 2}, Pair{4, 7, 8}}) {
+        SCOPED_TRACE(pair.chart);
+        QChartView* view = pages->Chart(pair.chart);
+        QLineSeries* under = pages->Filled(pair.under).Series();
+        QLineSeries* over = pages->Filled(pair.over).Series();
+        ASSERT_TRUE(under->pointsVisible());
+        ASSERT_TRUE(over->pointsVisible());
+        const QImage image = view->grab().toImage();
+        image.save(QDir::temp().filePath(
+            QStringLiteral("velmor_chart%1_one_point.png").arg(pair.chart)));
+        for (QLineSeries* s : {under, over}) {
+            const QPointF inChart = view->chart()->mapToPosition(s->at(0), s);
+            const QPoint at = view->mapFromScene(view->chart()->mapToScene(inChart));
+            EXPECT_GE(PixelsOf(image, at, 6, s->pen().color()), 4) << s->objectName().toStdString();
+        }
+    }
+}
+
+}  // namespace

@@ -580,4 +580,44 @@ INSTANTIATE_TEST_SUITE_P(
         return testsupport::TestNamePart(info.param.name);
     });
 
+// Held out: dipoles of sizes, frequencies and sources drawn by a seed of
+// their own (0.1 to 10 m, at most a wavelength long, 1 kHz to 300 MHz,
+// voltage or current sources): wherever the test is skipped, the sphere
+// agrees with the input power.
+TEST(CircuitPowerDoubtHeldOut, DrawnDipolesSkippedOnlyWhereTheSphereAgrees)
+{
+    InitEngineConstants();
+    SettingsGuard settings;
+    std::mt19937 draw(20261217);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int k = 0; k < 12; ++k) {
+        const double frequency = 1e3 * std::pow(3e5, unit(draw));
+        const double lambda = 299792458.0 / frequency;
+        const double length = std::min(0.1 * std::pow(100.0, unit(draw)), lambda);
+        const bool current = unit(draw) < 0.5;
+        SCOPED_TRACE(testing::Message() << length << " m at " << frequency << " Hz, "
+                                        << (current ? "current" : "voltage") << " source");
+        UseFreeSpaceRun(frequency);
+        Model m;
+        Wire* w = m.Add(MakeLinear({0, 0, -0.5 * length}, {0, 0, 0.5 * length}, 11, 1e-4 * length));
+        AddSource(*w, 5, current ? SourceKind::Current : SourceKind::Voltage, 1.0, 0.0,
+                  LoadKind::ResistanceReactance, current ? 1e6 : 0.0, 0.0);
+        const Solution solved = Solve(m);
+        ASSERT_TRUE(solved.status.Ok());
+        const auto ports = static_cast<std::uint16_t>(m.Unknowns());
+        const double bound = ModelResistanceBound(m.wires, m.junctions, m.contacts, AppSettings);
+        const InputResolution verdict =
+            JudgeSolution(m.wires, ports, solved.currents.data(), frequency, bound, AppSettings);
+        double input = 0.0;
+        double loss = 0.0;
+        PowerBudget(m.wires, ports, solved.currents.data(), frequency, input, loss, AppSettings);
+        if (!verdict.inputPower || CircuitPowerInDoubt(verdict, input, loss))
+            continue;
+        const RadiationSummary sphere = Radiation(m, solved.currents);
+        EXPECT_FALSE(RadiatedPowerHeldToSphere(input, sphere.power, 0.0,
+                                               sphere.power * sphere.directivity, true))
+            << input << " W against the sphere's " << sphere.power << " W";
+    }
+}
+
 }  // namespace

@@ -4,7 +4,9 @@
 // quadrature's (refined toward the horizon, where sea water's reflection
 // coefficients turn within a degree); and the quadrature alone over the
 // same dipole's analytic pattern in free space and over the half space, by
-// the structure's size in wavelengths (the rule's degree). Counters:
+// the structure's size in wavelengths (the rule's degree); the step of a
+// lossless 1,000-unknown array on a whole 5-degree grid, which needs no
+// quadrature. Counters:
 // `points` the directions the quadrature computed, `level` the rule taken.
 #include "engine/SphereQuadrature.h"
 #include "model/Connections.h"
@@ -101,6 +103,74 @@ void BM_FarFieldStepSeaWaterPartialGrid(benchmark::State& state)
     AppSettings = saved;
 }
 BENCHMARK(BM_FarFieldStepSeaWaterPartialGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A lossless array of four parallel wires of 250 segments each (1,000
+// unknowns, 12.5 wavelengths long, half a wavelength apart) in free space
+// at 300 MHz, one fed at its middle; whole sphere in 5-degree steps. The
+// grid is coarser than the judging steps, and every source's resistance
+// lies far above its bound: the step computes the output grid alone
+// (CircuitPowerInDoubt), no quadrature beside it.
+void BuildLosslessArray()
+{
+    CreateModelContainers();
+    LinkModelContainers();
+    ModelTransLineList->Clear();
+    ModelGNDConnectList->Clear();
+    ModelConnectList->Clear();
+    ModelWireList->Clear();
+    const double f = 1.0 / std::sqrt(kEpsilon0 * kMu0);
+    constexpr int kSegments = 250;
+    const double length = (kSegments + 1) / 20.0;
+    for (int k = 0; k < 4; ++k) {
+        auto w = std::make_unique<Linear>();
+        w->SetSectionAndMaterial(kSegments, SectionKind::Circular, 1e-3, 0.0, 0.0, 1.0, 1.0, 0.0);
+        w->SetByTwoPoints(0.5 * k, 0.0, -0.5 * length, 0.5 * k, 0.0, 0.5 * length, true);
+        if (k == 0) {
+            auto s = std::make_unique<WireSource>();
+            s->Amplitude = 1.0;
+            s->ImpedanceKind = LoadKind::ResistanceReactance;
+            w->SetSource(std::move(s), kSegments / 2);
+        }
+        ModelWireList->Append(std::move(w));
+    }
+    AppSettingsBlock& a = AppSettings;
+    a.Frequencies.assign(1, f);
+    a.FrequencyCount = 1;
+    a.MaxWaveNumber = MaxWaveNumberAt(a, f);
+    a.EnvironmentKind = 0;
+    a.IncidentWave = 0;
+    a.NgfEnabled = 0;
+    a.NgfReady = 0;
+    a.FarFieldOption = 0;
+    a.PhiStart = 0.0;
+    a.PhiStep = 5.0 * kPi / 180.0;
+    a.PhiStop = 2.0 * kPi;
+    a.ThetaStart = 0.0;
+    a.ThetaStep = 5.0 * kPi / 180.0;
+    a.ThetaStop = kPi;
+}
+
+void BM_FarFieldStepLosslessArray(benchmark::State& state)
+{
+    const AppSettingsBlock saved = AppSettings;
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.path().toStdString();
+    BuildLosslessArray();
+    SolverResultFiles.Create(ResultFile::Current, folder);
+    RunMode(0);
+    SolverResultFiles.CloseAll();
+    for (auto _ : state) {
+        SolverResultFiles.OpenForReading(ResultFile::Current, folder);
+        SolverResultFiles.Create(ResultFile::Ephi, folder);
+        SolverResultFiles.Create(ResultFile::Etheta, folder);
+        SolverResultFiles.Create(ResultFile::Poynting, folder);
+        RunMode(1);
+        SolverResultFiles.CloseAll();
+    }
+    ModelWireList->Clear();
+    AppSettings = saved;
+}
+BENCHMARK(BM_FarFieldStepLosslessArray)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The quadrature alone: the pattern of a pair of isotropic sources
 // `state.range(0)` wavelengths apart along a tilted axis (k R = pi times

@@ -171,6 +171,13 @@ bool RadiatedPowerHeldToSphere(double circuit, double sphere, double integration
     return exact && std::abs(circuit - sphere) > integrationError + kCircuitBalanceShare * sphere;
 }
 
+bool CircuitPowerInDoubt(const InputResolution& judged, double inputPower, double lossPower)
+{
+    if (lossPower != 0.0 || !judged.lossless)
+        return true;
+    return !(judged.inputNoise <= kCircuitBalanceShare * inputPower);
+}
+
 namespace {
 
 // IntegrateFarFieldPower over the rows [0, rows) and columns [0, columns)
@@ -322,13 +329,20 @@ InputResolution JudgeSolution(WireList& wires, std::uint16_t firstPortUnknown,
         SourceResistanceBounds(wires, firstPortUnknown, currents, frequency, bound);
     InputResolution judged =
         JudgeSourceImpedances(wires, impedances, frequency, bounds, settings.TakeLoads != 0);
+    const double precision = PowerPrecision(firstPortUnknown, settings);
     std::size_t offset = 0;
-    for (const Wire* w = wires.Head(); w != nullptr; offset += w->N, w = w->Next)
-        for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get())
+    std::size_t k = 0;
+    for (const Wire* w = wires.Head(); w != nullptr; offset += w->N, w = w->Next) {
+        for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get(), ++k) {
             judged.formingBound =
                 std::max(judged.formingBound,
                          kRoundingMargin * SourceFormingRounding(*w, *s, offset, firstPortUnknown,
                                                                  currents, frequency));
+            const complexd current = SourceCurrent(*w, *s, offset, firstPortUnknown, currents);
+            judged.inputNoise += (bounds[k] + precision * std::abs(impedances[k])) *
+                                 std::norm(current);
+        }
+    }
     double input = 0.0;
     double loss = 0.0;
     PowerBudget(wires, firstPortUnknown, currents, frequency, input, loss, settings);
@@ -337,7 +351,7 @@ InputResolution JudgeSolution(WireList& wires, std::uint16_t firstPortUnknown,
     if (!judged.inputPower || (input == 0.0 && loss == 0.0))
         return judged;
     const double noise = RadiatedPowerNoise(
-        currents, firstPortUnknown, bound, PowerPrecision(firstPortUnknown, settings), input, loss,
+        currents, firstPortUnknown, bound, precision, input, loss,
         kRoundingMargin * SourceFormingNoise(wires, firstPortUnknown, currents, frequency));
     judged.radiatedPower = RadiatedPowerResolved(input, loss, kPowerFigureMargin * noise);
     // Where the structure loses nothing, the input power is the radiated

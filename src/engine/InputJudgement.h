@@ -48,6 +48,11 @@ struct InputResolution {
     // bound a source is held to, above the model's where a current
     // source's 1e6 ohm forms it.
     double formingBound = 0.0;
+    // The rounding the input power may carry, in watts: each source's
+    // bound (SourceResistanceBounds, margin included) and the solve's
+    // relative precision of its impedance (PowerPrecision times |Z|),
+    // times the source's |I|^2. 0 where nothing was judged.
+    double inputNoise = 0.0;
 };
 
 // Whether the model takes power at its only source: `sources` is 1, and no
@@ -156,6 +161,23 @@ inline constexpr double kCircuitBalanceShare = 0.05;
 // covers it.
 bool RadiatedPowerHeldToSphere(double circuit, double sphere, double integrationError,
                                double peakEirp, bool exact);
+
+// Whether holding input minus loss `inputPower` - `lossPower` (W) of the
+// judgement `judged` to the sphere (RadiatedPowerHeldToSphere) can change
+// its verdict. The test finds two faults: the solve's power-balance error,
+// which only a structure that takes power leaves in input minus loss (a
+// lossy loop whose loss is 1e13 times its radiation), and an input power
+// that rounding made up (a source's resistance near its bound). In a model
+// that loses nothing, where the input power's rounding, `inputNoise`, is at
+// most kCircuitBalanceShare of it (every source's resistance 20 times its
+// bound or more), it cannot: that bound carries kRoundingMargin (10) over
+// the rounding, which another machine's arithmetic doubles at most, so the
+// input power is within 2 / 10 of 5 %, 1 %, of the power the currents
+// radiate, where the test looks for a difference of 5 % of the sphere past
+// its integration error, or a directivity below 1. The sphere is then not
+// computed for the test: on a well-resolved array of 1,000 unknowns it
+// costs twice the output grid.
+bool CircuitPowerInDoubt(const InputResolution& judged, double inputPower, double lossPower);
 
 // An estimate of the error of IntegrateFarFieldPower over the grid `ePhi`,
 // `eTheta` (phiCount x thetaCount, as IntegrateFarFieldPower takes it),

@@ -460,7 +460,8 @@ StepResult RunFarFieldStep(StepContext& context)
             fromSphere = true;
         }
         if (circuit) {
-            if (!fromSphere && record.InputPower != 0.0) {
+            if (!fromSphere && record.InputPower != 0.0 &&
+                CircuitPowerInDoubt(verdict, record.InputPower, record.StructureLoss)) {
                 // Input minus loss is held to the power of a sphere that
                 // resolves the pattern: the output grid where it does, else
                 // the quadrature; a grid that does not resolve the pattern
@@ -472,7 +473,8 @@ StepResult RunFarFieldStep(StepContext& context)
                 // written as above; in a model that takes no power but by
                 // radiation, it is the input power itself that is in doubt
                 // (a source's resistance at its rounding), written as none:
-                // its gain is its directivity.
+                // its gain is its directivity. A model whose input power
+                // cannot be that far off (CircuitPowerInDoubt) is not held.
                 std::optional<SphereTest> test;
                 if (plan.outputResolves) {
                     test = SphereTest{

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/InputJudgement.h"
+#include "engine/PowerBudget.h"
 #include "engine/Quadrature.h"
 #include "engine/engine_test_support.h"
 #include "support/TestNames.h"
@@ -485,6 +486,137 @@ TEST(SphereIntegrationErrorHeldOut, DrawnPatternsNeverBelowTheTrueError)
             const auto [integral, estimate] = GridIntegral(density, half ? pi / 2.0 : pi, degrees);
             EXPECT_GE(estimate, std::abs(integral - exact)) << integral << " against " << exact;
         }
+    }
+}
+
+// Whether the far-field step holds input minus loss to the sphere
+// (CircuitPowerInDoubt), on solved models in free space: not where the
+// model loses nothing and every source's resistance lies far above its
+// bound (a half-wave dipole, a pair of them, a current source at 1 MHz),
+// where the sphere can change no verdict: there the input power is the
+// power the currents radiate, well within the 5 % the test allows; but
+// where the structure takes power (a load) or a source's resistance lies
+// within 20 times its bound (a current source's 1e6 ohm beside a 1 m
+// dipole at 10 and 15 kHz, whose input power is 4 and 10 times its
+// rounding).
+struct DoubtCase {
+    const char* name;
+    int dipoles;         // 1 m apart along x, each fed at its middle
+    double length;       // m
+    double frequency;    // Hz
+    std::int32_t kind;   // SourceKind
+    double internal;     // ohms
+    double load;         // ohms in series at the first dipole's middle; 0: none
+    bool doubt;
+};
+
+class CircuitPowerDoubt : public ::testing::TestWithParam<DoubtCase> {
+protected:
+    void SetUp() override { InitEngineConstants(); }
+    SettingsGuard settings;
+};
+
+TEST_P(CircuitPowerDoubt, HeldToTheSphereOnlyWhereItCanChangeTheVerdict)
+{
+    const DoubtCase& c = GetParam();
+    UseFreeSpaceRun(c.frequency);
+    AppSettings.TakeLoads = 1;
+    constexpr std::uint16_t kSegments = 11;
+    Model m;
+    for (int k = 0; k < c.dipoles; ++k) {
+        const double x = static_cast<double>(k);
+        Wire* w = m.Add(MakeLinear({x, 0, -0.5 * c.length}, {x, 0, 0.5 * c.length}, kSegments,
+                                   1e-3));
+        AddSource(*w, kSegments / 2, c.kind, 1.0, 0.0, LoadKind::ResistanceReactance, c.internal,
+                  0.0);
+        if (k == 0 && c.load != 0.0) {
+            auto load = std::make_unique<WireLoad>();
+            load->Kind = LoadKind::SeriesRL;
+            load->R = c.load;
+            w->SetLoad(std::move(load), kSegments / 2);
+        }
+    }
+    const Solution solved = Solve(m);
+    ASSERT_TRUE(solved.status.Ok());
+    const auto ports = static_cast<std::uint16_t>(m.Unknowns());
+    const double bound = ModelResistanceBound(m.wires, m.junctions, m.contacts, AppSettings);
+    const InputResolution verdict =
+        JudgeSolution(m.wires, ports, solved.currents.data(), c.frequency, bound, AppSettings);
+    ASSERT_TRUE(verdict.inputPower);
+    double input = 0.0;
+    double loss = 0.0;
+    PowerBudget(m.wires, ports, solved.currents.data(), c.frequency, input, loss, AppSettings);
+    const bool doubt = CircuitPowerInDoubt(verdict, input, loss);
+    EXPECT_EQ(doubt, c.doubt) << "input " << input << " W, rounding " << verdict.inputNoise
+                              << " W, loss " << loss << " W";
+    if (!doubt) {
+        // The test skipped would have found nothing.
+        const RadiationSummary sphere = Radiation(m, solved.currents);
+        EXPECT_FALSE(RadiatedPowerHeldToSphere(input, sphere.power, 0.0,
+                                               sphere.power * sphere.directivity, true))
+            << input << " W against the sphere's " << sphere.power << " W";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, CircuitPowerDoubt,
+    ::testing::Values(
+        DoubtCase{"half-wave dipole", 1, 1.0, 1.5e8, SourceKind::Voltage, 0.0, 0.0, false},
+        DoubtCase{"pair of half-wave dipoles", 2, 1.0, 1.5e8, SourceKind::Voltage, 50.0, 0.0,
+                  false},
+        DoubtCase{"1 m dipole on a current source at 1 MHz", 1, 1.0, 1e6, SourceKind::Current,
+                  1e6, 0.0, false},
+        DoubtCase{"1 m dipole on a current source at 50 kHz", 1, 1.0, 5e4, SourceKind::Current,
+                  1e6, 0.0, false},
+        DoubtCase{"1 m dipole on a current source at 15 kHz", 1, 1.0, 1.5e4, SourceKind::Current,
+                  1e6, 0.0, true},
+        DoubtCase{"1 m dipole on a current source at 10 kHz", 1, 1.0, 1e4, SourceKind::Current,
+                  1e6, 0.0, true},
+        DoubtCase{"half-wave dipole with a load", 1, 1.0, 1.5e8, SourceKind::Voltage, 0.0, 10.0,
+                  true},
+        DoubtCase{"pair of half-wave dipoles with a load", 2, 1.0, 1.5e8, SourceKind::Voltage,
+                  50.0, 1e-3, true}),
+    [](const ::testing::TestParamInfo<DoubtCase>& info) {
+        return testsupport::TestNamePart(info.param.name);
+    });
+
+// Held out: dipoles of sizes, frequencies and sources drawn by a seed of
+// their own (0.1 to 10 m, at most a wavelength long, 1 kHz to 300 MHz,
+// voltage or current sources): wherever the test is skipped, the sphere
+// agrees with the input power.
+TEST(CircuitPowerDoubtHeldOut, DrawnDipolesSkippedOnlyWhereTheSphereAgrees)
+{
+    InitEngineConstants();
+    SettingsGuard settings;
+    std::mt19937 draw(20261217);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int k = 0; k < 12; ++k) {
+        const double frequency = 1e3 * std::pow(3e5, unit(draw));
+        const double lambda = 299792458.0 / frequency;
+        const double length = std::min(0.1 * std::pow(100.0, unit(draw)), lambda);
+        const bool current = unit(draw) < 0.5;
+        SCOPED_TRACE(testing::Message() << length << " m at " << frequency << " Hz, "
+                                        << (current ? "current" : "voltage") << " source");
+        UseFreeSpaceRun(frequency);
+        Model m;
+        Wire* w = m.Add(MakeLinear({0, 0, -0.5 * length}, {0, 0, 0.5 * length}, 11, 1e-4 * length));
+        AddSource(*w, 5, current ? SourceKind::Current : SourceKind::Voltage, 1.0, 0.0,
+                  LoadKind::ResistanceReactance, current ? 1e6 : 0.0, 0.0);
+        const Solution solved = Solve(m);
+        ASSERT_TRUE(solved.status.Ok());
+        const auto ports = static_cast<std::uint16_t>(m.Unknowns());
+        const double bound = ModelResistanceBound(m.wires, m.junctions, m.contacts, AppSettings);
+        const InputResolution verdict =
+            JudgeSolution(m.wires, ports, solved.currents.data(), frequency, bound, AppSettings);
+        double input = 0.0;
+        double loss = 0.0;
+        PowerBudget(m.wires, ports, solved.currents.data(), frequency, input, loss, AppSettings);
+        if (!verdict.inputPower || CircuitPowerInDoubt(verdict, input, loss))
+            continue;
+        const RadiationSummary sphere = Radiation(m, solved.currents);
+        EXPECT_FALSE(RadiatedPowerHeldToSphere(input, sphere.power, 0.0,
+                                               sphere.power * sphere.directivity, true))
+            << input << " W against the sphere's " << sphere.power << " W";
     }
 }
 

@@ -53,6 +53,14 @@ inline constexpr GridFigureRecord kGridFigureRecords[] = {
     // radiated power is the sphere's, a share of the input the difference
     // carries.
     {"conductance-fed-dipole-cut", 2.13463, -1.74078},
+    // Very lossy models on a cut or a partial grid: input minus loss is
+    // noise, and the grid's Dir. is the peak over the covering sphere's
+    // average density, which the record carries. A 0.5 m dipole of resistive
+    // wire at 10 kHz on one cut and on part of the sphere, and the resistive
+    // loop over a perfect ground on one cut.
+    {"lossy-dipole-cut", 1.76091, -130.531, false},
+    {"lossy-dipole-partial-grid", 1.76091, -130.531},
+    {"lossy-loop-ground-cut", 4.77297, -222.65, false},
 };
 
 // The bytes of the record of `deck` that the plot command `command` wrote:

@@ -200,10 +200,10 @@ void RequireShowablePowerFigures(const PowerFigures& figures, bool radiation);
 // is the rounding of the model's own solve, not its radiated power) (each
 // reason ends with kRadiatedPowerNotResolved), or a radiated power below the
 // normal range; where it refers to the average density, an average density
-// of 0 or below the normal range. The plot opens with its gain; the viewers
-// show the directivity's read-outs empty with this reason (the 3D viewer
-// takes the radiated power from its pattern instead where that covers the
-// whole sphere).
+// of 0 or below the normal range. The plot opens with its gain; where the
+// directivity refers to the radiated power the viewers take the sphere's
+// from the average density instead, and show the directivity's read-outs
+// empty with this reason only where that fails too.
 const char* DirectivityOmission(const PowerFigures& figures);
 
 // `text` cut into lines of at most `columns` characters at its spaces (a

@@ -27,7 +27,8 @@ std::optional<PlotPowers> PlotPowersOf(const PowerRecord& record, const std::vec
         // that a viewer's input minus loss is the grid's radiated power.
         // Where the radiated power is too small a part of the input for the
         // difference to carry it (a copper loop at a few kHz), the loss is
-        // the whole input: the viewers leave the directivity out and say why.
+        // the whole input: the viewers then form the directivity over the
+        // record's average density, the sphere's, as the grid does.
         if (shown.radiated && (shown.radiatedFromSphere || !RadiatedFromCircuit())) {
             constexpr double kCarried = 1e-9;
             const double pin = record.InputPower;

@@ -53,7 +53,9 @@ double SphereArea()
 }
 
 // What a viewer forms of a radiation record: its gain, and its directivity
-// where the record gives it one (DirectivityOmission).
+// where the record gives it one: over input minus loss or the average
+// density (DirectivityOmission), else over the power of the sphere the run
+// integrated, 4 pi r^2 times the average density, on every grid.
 struct Formed {
     double gainDb;
     std::optional<double> directivityDb;
@@ -74,6 +76,8 @@ Formed ViewerFigures(const PowerFigures& figures)
                                    ? Decibels(sphere * figures.PeakDensity /
                                               (figures.InputPower - figures.StructureLoss))
                                    : Decibels(figures.PeakDensity / figures.AverageDensity);
+    else if (std::isnormal(figures.AverageDensity))
+        formed.directivityDb = Decibels(figures.PeakDensity / figures.AverageDensity);
     return formed;
 }
 
@@ -89,15 +93,16 @@ PowerFigures CutFigures(const PatternCutRecord& cut)
                         PatternCutPeakOverWholeSphere(cut.FarFieldOption)};
 }
 
-// A viewer's figures against the grid row's: the gain always, the
-// directivity where the viewer forms one (where it does not, the viewer
-// says why: DirectivityOmission).
+// A viewer's figures against the grid row's: the gain always, and the
+// directivity wherever the grid shows one: the record carries what the grid
+// formed it from.
 void ExpectGridFigures(const Formed& formed, const QStringList& row)
 {
     SCOPED_TRACE(row.join(u'|').toStdString());
     ASSERT_TRUE(GridNumber(row[kGain]).has_value());
     EXPECT_NEAR(formed.gainDb, *GridNumber(row[kGain]), kCellDb);
-    if (formed.directivityDb && GridNumber(row[kDir])) {
+    if (GridNumber(row[kDir])) {
+        ASSERT_TRUE(formed.directivityDb.has_value());
         EXPECT_NEAR(*formed.directivityDb, *GridNumber(row[kDir]), kCellDb);
     }
 }
@@ -195,7 +200,7 @@ TEST_P(PlotDoors, OpenWithTheGridsFigures)
                                        HandOverField<double>(handOver, at + 40),
                                        HandOverField<double>(handOver, at + 48),
                                        AppSettings.EnvironmentKind,
-                                       true};
+                                       PatternCutPeakOverWholeSphere(CutRecordFarFieldOption())};
             std::vector<complexd> ePhi(phi * theta), eTheta(phi * theta);
             std::memcpy(ePhi.data(), handOver.data() + at + 56, ePhi.size() * 16);
             std::memcpy(eTheta.data(), handOver.data() + at + 56 + ePhi.size() * 16,
@@ -239,7 +244,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DoorDeck{"loop-300m-10khz.nec"}, DoorDeck{"dipole-partial-grid.nec"},
                       DoorDeck{"current-dipole-ground.nec"},
                       DoorDeck{"real-ground-partial-grid.nec"},
-                      DoorDeck{"coarse-grid-lossless.nec"}),
+                      DoorDeck{"coarse-grid-lossless.nec"}, DoorDeck{"lossy-dipole-cut.nec"},
+                      DoorDeck{"lossy-dipole-partial-grid.nec"},
+                      DoorDeck{"lossy-loop-ground-cut.nec"}),
     [](const ::testing::TestParamInfo<DoorDeck>& info) {
         return testsupport::TestNamePart(info.param.name);
     });

@@ -4,7 +4,9 @@
 // are what the results grid shows: each deck is run again, its grid's Dir.
 // and Gain read, and the figures every one-frequency record ends with (peak
 // and average density, input power, structure loss; units, far-field
-// option, ground) compared with the stored record's, the densities and
+// option, ground), and the figures of the 3D plot's frequency where the
+// deck's grid spans a solid angle (else the box that refuses it), compared
+// with the stored record's, the densities and
 // powers to a hundredth of their size: the solve's rounding differs by
 // kernel, and a copper loop at 1 kHz, whose input resistance lies far below
 // its reactance, moves them by 2e-4 from one kernel to the next, while a
@@ -14,6 +16,7 @@
 
 #include "dialogs/shapes/TForm_FieldCut.h"
 #include "dialogs/shapes/TForm_FieldCut2.h"
+#include "files/PlotBodies.h"
 #include "platform/Launcher.h"
 #include "results/TForm_SelectFreq.h"
 #include "support/GridFigureRecords.h"
@@ -85,6 +88,32 @@ TEST_P(ViewerRecords, AreWhatThePlotCommandsWriteAndTheGridShows)
             EXPECT_EQ(HandOverField<std::int32_t>(written, trail + 32 + 4 * k),
                       HandOverField<std::int32_t>(stored, trail + 32 + 4 * k))
                 << "setting " << k;
+    }
+
+    // 3D Plot: one frequency's record ends the file, its figures after the
+    // frequency (peak and average density, the direction of the peak, input
+    // power, structure loss), then its grids.
+    SCOPED_TRACE("Res_FarField3D");
+    QFile::remove(QDir(Folder()).filePath("Zavuz.tmp"));
+    const std::size_t boxes = dialogs.shown.size();
+    window->findChild<QAction*>(QStringLiteral("Res_FarField3D"))->trigger();
+    const std::string written = HandOver();
+    const std::string stored = testsupport::GridFigureRecordBytes(g.deck, "3d");
+    if (!g.threeD) {
+        EXPECT_EQ(BoxesFrom(boxes).size(), 1u);
+        EXPECT_EQ(written, "");
+        EXPECT_EQ(stored, "");
+        return;
+    }
+    EXPECT_EQ(BoxesFrom(boxes), QStringList());
+    ASSERT_EQ(written.size(), stored.size());
+    const std::size_t record = 56 + 2 * 16 * std::size_t{FarFieldPhiCount()} * FarFieldThetaCount();
+    ASSERT_GT(written.size(), record);
+    const std::size_t at = written.size() - record;
+    for (const std::size_t k : {1, 2, 5, 6}) {
+        const double now = HandOverField<double>(written, at + 8 * k);
+        const double then = HandOverField<double>(stored, at + 8 * k);
+        EXPECT_NEAR(now, then, kFigureShare * std::fabs(then)) << "figure " << k;
     }
 }
 

@@ -15,6 +15,9 @@ struct GridFigureRecord {
     const char* deck;       // the deck of tests/data/nec the records were written from
     double directivityDbi;  // the grid's Dir. (first frequency)
     double gainDbi;         // the grid's Gain
+    // The deck's grid spans a solid angle, so that 3D Plot writes a record
+    // too; a single cut has none.
+    bool threeD = true;
 };
 
 inline void PrintTo(const GridFigureRecord& r, std::ostream* os) { *os << r.deck; }
@@ -40,6 +43,24 @@ inline constexpr GridFigureRecord kGridFigureRecords[] = {
     // A loop of resistive wire over a perfect ground at 100 Hz, whose input
     // minus loss the sphere contradicts.
     {"resistive-loop-perfect-ground", 4.77297, -222.65},
+    // The lossless half-wave dipole on one cut, and seen from theta 0 to 40
+    // degrees only (its peak outside the grid: below 0 dBi).
+    {"dipole-cut", 2.13459, 2.13459, false},
+    {"dipole-partial-grid", -2.86413, -2.86413},
+    // A lossless vertical dipole over a real ground on part of the sphere.
+    {"real-ground-partial-grid", 4.76456, 2.28867},
+    // The dipole behind a shunt conductance on one cut over phi: the
+    // radiated power is the sphere's, a share of the input the difference
+    // carries.
+    {"conductance-fed-dipole-cut", 2.13463, -1.74078},
+    // Very lossy models on a cut or a partial grid: input minus loss is
+    // noise, and the grid's Dir. is the peak over the covering sphere's
+    // average density, which the record carries. A 0.5 m dipole of resistive
+    // wire at 10 kHz on one cut and on part of the sphere, and the resistive
+    // loop over a perfect ground on one cut.
+    {"lossy-dipole-cut", 1.76091, -130.531, false},
+    {"lossy-dipole-partial-grid", 1.76091, -130.531},
+    {"lossy-loop-ground-cut", 4.77297, -222.65, false},
 };
 
 // The bytes of the record of `deck` that the plot command `command` wrote:

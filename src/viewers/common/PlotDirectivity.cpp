@@ -14,10 +14,13 @@ DirectivityBasis PlotDirectivityBasis(const PowerFigures& figures, double larges
             overRadiated ? figures.InputPower - figures.StructureLoss : figures.AverageDensity;
         return basis;
     }
-    // Input minus loss gives no radiated power. Over a pattern that covers
-    // the whole sphere the average density is the power that goes through
-    // it, spread over the sphere: the directivity is the peak over it.
-    if (!overRadiated || !figures.PeakOverWholeSphere)
+    // Input minus loss gives no radiated power. The run then takes it from
+    // the sphere, and the record's average density is that of a sphere that
+    // covers all the space the model radiates into, also where the record
+    // holds a cut or part of the sphere: the power that goes through it,
+    // spread over the sphere. The directivity is the density over it, as
+    // the results grid forms it from the same two figures.
+    if (!overRadiated)
         return basis;
     const double average = figures.AverageDensity;
     if (!(average >= std::numeric_limits<double>::min()))

@@ -11,10 +11,13 @@
 // What a sample's directivity refers to. In free space and over a perfect
 // ground the radiated power is the input power less the structure loss;
 // where that difference does not give it (DirectivityOmission: a very lossy
-// model whose radiated power is below the rounding of the two powers) and
-// the peak is the whole sphere's, the radiated power is the one the sphere
-// carries, 4 pi r^2 times the plot's average density, as the results grid
-// takes it. Over the other grounds it is the average density.
+// model whose radiated power is below the rounding of the two powers), the
+// radiated power is the one the sphere carries, 4 pi r^2 times the plot's
+// average density, as the results grid takes it: where the difference is
+// noise the run takes the radiated power from a sphere that covers all the
+// space the model radiates into, and writes that sphere's average density
+// into a cut or a partial grid's record as into the whole sphere's. Over
+// the other grounds it is the average density.
 struct DirectivityBasis {
     // True: D = 4 pi r^2 S / divisor (a power in W); false: D = S / divisor
     // (a density in W/m^2).
@@ -26,7 +29,7 @@ struct DirectivityBasis {
 };
 
 // The basis of a radiation plot's directivity. The sphere's power stands in
-// for input minus loss only where the average density is a normal number
+// for input minus loss where the average density is a normal number
 // and the directivity at the peak over it is one the viewer holds (at most
 // `largest`); else the directivity is left out with DirectivityOmission's
 // reason.

@@ -157,8 +157,8 @@ PowerFigures PowerFiguresOf(const PlotData& plot, std::size_t f);
 
 // What the directivity of frequency f of a radiation plot refers to
 // (PlotDirectivityBasis, within single precision): input minus loss, the
-// sphere's power where that does not give it and the grid covers the whole
-// sphere, or the average density over the lossy grounds.
+// sphere's power (its average density) where that does not give it, or the
+// average density over the lossy grounds.
 DirectivityBasis DirectivityBasisOf(const PlotData& plot, std::size_t f);
 // Its reason to leave the directivity out, or null.
 const char* DirectivityLeftOut(const PlotData& plot, std::size_t f);

@@ -1,8 +1,8 @@
 // The directivity every viewer shows of a far-field plot, formed once from
 // its power figures: input minus loss where that gives the radiated power;
-// where it does not and the peak is the whole sphere's, the power the sphere
-// carries (its average density), as the results grid takes it; over the
-// lossy grounds the average density.
+// where it does not, the power the covering sphere carries (its average
+// density, on a cut or a partial grid as on the whole sphere), as the
+// results grid takes it; over the lossy grounds the average density.
 #include "viewers/common/PlotDirectivity.h"
 
 #include "support/PlotRefusalReasons.h"
@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -67,9 +68,21 @@ const DirectivityCase kCases[] = {
      {1.0, 1e-17, 1e-17 / 1.5, kLoopIn, kLoopIn - 6.47e-9, 0, true},
      1.5,
      nullptr},
-    // A cut of a partial far field: no sphere to take the power from.
-    {"VeryLossyCustomCut",
-     {1.0, kPeak, kPeak / 1.5, kLoopIn, kLoopIn, 0, false},
+    // A cut or a partial grid: its average density is still the run's
+    // covering sphere's, and the results grid forms its directivity over it.
+    {"VeryLossyCustomCut", {1.0, kPeak, kPeak / 1.5, kLoopIn, kLoopIn, 0, false}, 1.5, nullptr},
+    {"VeryLossyCustomCutOverAPerfectGround",
+     {1.0, kPeak, kPeak / 3.0, kLoopIn, kLoopIn, 1, false},
+     3.0,
+     nullptr},
+    // A partial grid away from the main lobe: its peak lies below the
+    // sphere's average, and the grid shows that directivity below 0 dBi.
+    {"VeryLossyPartialGridOffTheLobe",
+     {1.0, kPeak, kPeak / 0.25, kLoopIn, kLoopIn, 0, false},
+     0.25,
+     nullptr},
+    {"VeryLossyCustomCutWithoutAnAverageDensity",
+     {1.0, kPeak, 0.0, kLoopIn, kLoopIn, 0, false},
      kNaN,
      kWithinRounding},
     {"VeryLossyWithoutAnAverageDensity",
@@ -139,6 +152,55 @@ TEST(PlotDirectivity, SpheresPowerWithinWhatTheViewerHolds)
             EXPECT_STREQ(basis.leftOut, kWithinRounding);
         }
     }
+}
+
+// Drawn figures over every ground: whether the record's peak is the whole
+// sphere's changes no directivity but the one a whole sphere's pattern
+// contradicts (below 0 dBi over input minus loss). A directivity over input
+// minus loss or over the average density reads as it did on the whole
+// sphere, and where input minus loss is noise every grid reads the sphere's
+// Pk / Pa.
+TEST(PlotDirectivity, CoverOfTheSphereChangesNoDrawnDirectivity)
+{
+    std::mt19937_64 draw(20261216);
+    std::uniform_real_distribution<double> exponent(-12.0, 3.0), share(0.0, 1.0);
+    std::uniform_int_distribution<int> ground(0, 3);
+    const auto logDraw = [&] { return std::pow(10.0, exponent(draw)); };
+    int sphereStandsIn = 0;
+    for (int n = 0; n < 20000; ++n) {
+        PowerFigures f;
+        f.Distance = logDraw();
+        f.PeakDensity = logDraw();
+        f.AverageDensity = f.PeakDensity * (0.05 + share(draw));
+        f.InputPower = logDraw();
+        // A loss anywhere from none to the whole input, and one that rounds
+        // to it (a very lossy model's).
+        const double lossShare = share(draw);
+        f.StructureLoss = lossShare < 0.2 ? f.InputPower : f.InputPower * lossShare;
+        f.GroundKind = ground(draw);
+        SCOPED_TRACE(n);
+        f.PeakOverWholeSphere = true;
+        const DirectivityBasis whole = PlotDirectivityBasis(f);
+        f.PeakOverWholeSphere = false;
+        const DirectivityBasis part = PlotDirectivityBasis(f);
+        ASSERT_EQ(part.leftOut, nullptr) << part.leftOut;
+        const double area = kArea * f.Distance * f.Distance;
+        const double d = PlotDirectivity(part, f.PeakDensity, area);
+        if (whole.leftOut == nullptr && whole.overRadiatedPower == part.overRadiatedPower) {
+            EXPECT_EQ(PlotDirectivity(whole, f.PeakDensity, area), d);
+        }
+        if (!DirectivityOverRadiatedPower(f.GroundKind) ||
+            !RadiatedPowerResolved(f.InputPower, f.StructureLoss)) {
+            EXPECT_FALSE(part.overRadiatedPower);
+            EXPECT_EQ(d, f.PeakDensity / f.AverageDensity);
+            sphereStandsIn += DirectivityOverRadiatedPower(f.GroundKind) ? 1 : 0;
+        } else {
+            EXPECT_TRUE(part.overRadiatedPower);
+            EXPECT_EQ(d, area * f.PeakDensity / (f.InputPower - f.StructureLoss));
+        }
+    }
+    // The draw reaches the very lossy records the change is about.
+    EXPECT_GT(sphereStandsIn, 1000);
 }
 
 }  // namespace

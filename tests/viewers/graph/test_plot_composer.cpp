@@ -537,7 +537,10 @@ TEST_F(Composer, DirectivityRefersToRadiatedPowerOrAverageDensity)
         {"perfect ground", 1, 10.0, 2.0, 0.5, 2.0 * 4.0 * kPi / 8.0},
         {"real ground", 2, 10.0, 2.0, 0.5, 4.0},
         {"substrate", 3, 10.0, 10.0, 0.5, 4.0},
-        {"nothing radiated", 0, 3.0, 3.0, 0.5, std::nullopt},
+        // Input minus loss gives nothing: the sphere's average density
+        // stands in, on a cut as on the whole sphere, unless there is none.
+        {"nothing radiated", 0, 3.0, 3.0, 0.5, 4.0},
+        {"nothing radiated, no average density", 0, 3.0, 3.0, 0.0, std::nullopt},
         {"no average density", 2, 10.0, 2.0, 0.0, std::nullopt},
     };
     for (const Case& c : cases) {

@@ -310,8 +310,17 @@ struct LeftOutCut {
     std::function<PatternCutRecord()> record;
 };
 
+// In free space and over a perfect ground the sphere's power, from the
+// record's average density, stands in where input minus loss does not give
+// the radiated power: these records carry none, so the reason stands.
+PatternCutRecord WithoutAverageDensity(PatternCutRecord r)
+{
+    r.AverageDensity = 0.0;
+    return r;
+}
+
 const LeftOutCut kLeftOutCuts[] = {
-    {"CopperLoopAt1kHz", kLossAboveInput, [] { return CopperLoopAt1kHz(); }},
+    {"CopperLoopAt1kHz", kLossAboveInput, [] { return WithoutAverageDensity(CopperLoopAt1kHz()); }},
     // The loop of 96 segments at 1 kHz: its loss lies 6.47e-9 W short of its
     // input, where the loop radiates about 1.4e-16 W: over the whole sphere
     // ("Full 3D") that is more than the pattern radiates (-74.9 dBi). Without
@@ -329,29 +338,34 @@ const LeftOutCut kLeftOutCuts[] = {
     // rounding.
     {"NearlyAllTheInputPowerLost", kWithinRounding,
      [] {
-         return Changed(
+         return WithoutAverageDensity(Changed(
              [](PatternCutRecord& r) {
                  r.InputPower = 1.0;
                  r.StructureLoss = 1.0 - std::ldexp(1.0, -52);
              },
-             std::sqrt(1e293 * kWaveImpedance));
+             std::sqrt(1e293 * kWaveImpedance)));
      }},
     {"LossJustBelowTheInputPower", kWithinRounding,
      [] {
-         return Changed(
-             [](PatternCutRecord& r) { r.StructureLoss = std::nextafter(r.InputPower, 0.0); });
+         return WithoutAverageDensity(Changed(
+             [](PatternCutRecord& r) { r.StructureLoss = std::nextafter(r.InputPower, 0.0); }));
      }},
     {"LossEqualToTheInputPower", kWithinRounding,
-     [] { return Changed([](PatternCutRecord& r) { r.StructureLoss = r.InputPower; }); }},
+     [] {
+         return WithoutAverageDensity(
+             Changed([](PatternCutRecord& r) { r.StructureLoss = r.InputPower; }));
+     }},
     {"LossAboveTheInputPowerOverAPerfectGround", kLossAboveInput,
      [] {
-         return Changed([](PatternCutRecord& r) {
+         return WithoutAverageDensity(Changed([](PatternCutRecord& r) {
              r.GroundType = 1;
              r.StructureLoss = 12.0;
-         });
+         }));
      }},
     {"RadiatedPowerJustBelowTheNormalRange", kRadiatedNearZero,
-     [] { return RadiatingExactly(std::nextafter(kLeastNormalDouble, 0.0)); }},
+     [] {
+         return WithoutAverageDensity(RadiatingExactly(std::nextafter(kLeastNormalDouble, 0.0)));
+     }},
     {"AverageDensityOf0OverARealGround", kAverageNearZero,
      [] { return Changed([](PatternCutRecord& r) { OverRealGround(r, 0.0); }); }},
     {"AverageDensityOfMinus0OverARealGround", kAverageNearZero,

@@ -440,7 +440,9 @@ TEST_F(Preferences, LeftOutDirectivityTitleShowsItsWordsWithoutMarkup)
                        r.EthetaValues.Set(complexd(1.0, 0.0), i, 0);
                    }
                    r.PeakDensity = 1.0 / 376.0;
-                   r.AverageDensity = 0.5 / 376.0;
+                   // No average density: no sphere's power stands in for
+                   // input minus loss.
+                   r.AverageDensity = 0.0;
                    r.InputPower = 10.0;
                    r.StructureLoss = 10.0;
                    r.FrequencyUnit = 2;

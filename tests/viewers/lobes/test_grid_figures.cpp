@@ -20,6 +20,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 using namespace lobestest;
 
@@ -81,7 +82,17 @@ TEST_P(GridFigures, DirectivityAndGainAtThePeakAreTheGrids)
     EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join('|').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Decks, GridFigures, ::testing::ValuesIn(testsupport::kGridFigureRecords),
+// The decks whose grid spans a solid angle (a single cut gives no 3D plot).
+std::vector<testsupport::GridFigureRecord> ThreeDRecords()
+{
+    std::vector<testsupport::GridFigureRecord> records;
+    for (const testsupport::GridFigureRecord& g : testsupport::kGridFigureRecords)
+        if (g.threeD)
+            records.push_back(g);
+    return records;
+}
+
+INSTANTIATE_TEST_SUITE_P(Decks, GridFigures, ::testing::ValuesIn(ThreeDRecords()),
                          [](const auto& info) {
                              return testsupport::TestNamePart(info.param.deck);
                          });

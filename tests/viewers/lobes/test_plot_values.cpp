@@ -415,9 +415,11 @@ TEST(ColorRanges, ZeroDivisorsStoreZero)
         double pin, loss, average, peak;
         std::vector<int> zeroSlots;
         std::vector<std::int32_t> zeroCodes;  // plots collapsed to the origin
-    } cases[] = {// A directivity without a divisor is left out in both its views.
-                 {"PinEqualsLoss", 0, 1.0, 1.0, 0.1, 0.1, {1}, {1, 2}},
-                 {"NoInputPower", 1, 0.0, 0.0, 0.1, 0.1, {1, 3}, {1, 2, 3}},
+    } cases[] = {// A directivity without a divisor is left out in both its views
+                 // (in free space and over a perfect ground neither input minus
+                 // loss nor the sphere's average density gives one).
+                 {"PinEqualsLoss", 0, 1.0, 1.0, 0.0, 0.1, {1}, {1, 2}},
+                 {"NoInputPower", 1, 0.0, 0.0, 0.0, 0.1, {1, 3}, {1, 2, 3}},
                  {"NoAverageDensity", 2, 1.0, 0.0, 0.0, 0.1, {1}, {1, 2}},
                  {"NoPeakDensity", 3, 1.0, 0.0, 0.1, 0.0, {2, 4, 5, 6}, {2, 4, 5}}};
     for (const auto& c : cases) {

@@ -380,32 +380,47 @@ struct LeftOutSection {
     std::function<FarFieldFile()> file;
 };
 
+// In free space and over a perfect ground the sphere's power, from the
+// record's average density, stands in where input minus loss does not give
+// the radiated power: these records carry none, so the reason stands.
+FarFieldFile WithoutAverageDensity(FarFieldFile f)
+{
+    f.average = 0.0;
+    return f;
+}
+
 const LeftOutSection kLeftOutSections[] = {
-    {"CopperLoopAt1kHz", kLossAboveInput, [] { return CopperLoopAt1kHz(); }},
+    {"CopperLoopAt1kHz", kLossAboveInput, [] { return WithoutAverageDensity(CopperLoopAt1kHz()); }},
     {"LossJustBelowTheInputPower", kWithinRounding,
-     [] { return AtThePeakWith([](FarFieldFile& f) { f.loss = std::nextafter(10.0, 0.0); }); }},
+     [] {
+         return WithoutAverageDensity(
+             AtThePeakWith([](FarFieldFile& f) { f.loss = std::nextafter(10.0, 0.0); }));
+     }},
     // The form of the file whose directivity passed the floats: all but
     // 2^-52 W of the 1 W in lost, a difference within the rounding.
     {"NearlyAllTheInputPowerLost", kWithinRounding,
      [] {
-         return AtThePeakWith(
+         return WithoutAverageDensity(AtThePeakWith(
              [](FarFieldFile& f) {
                  f.inputPower = 1.0;
                  f.loss = 1.0 - std::ldexp(1.0, -52);
              },
-             std::sqrt(1e30 * kFreeSpaceEta));
+             std::sqrt(1e30 * kFreeSpaceEta)));
      }},
     {"LossEqualToTheInputPower", kWithinRounding,
-     [] { return AtThePeakWith([](FarFieldFile& f) { f.loss = f.inputPower; }); }},
+     [] {
+         return WithoutAverageDensity(
+             AtThePeakWith([](FarFieldFile& f) { f.loss = f.inputPower; }));
+     }},
     {"LossAboveTheInputPowerOverAPerfectGround", kLossAboveInput,
      [] {
-         return AtThePeakWith([](FarFieldFile& f) {
+         return WithoutAverageDensity(AtThePeakWith([](FarFieldFile& f) {
              f.ground = 1;
              f.loss = 12.0;
-         });
+         }));
      }},
     {"RadiatedPowerJustBelowTheNormalRange", kRadiatedNearZero,
-     [] { return RadiatedExactly(std::nextafter(kNormalLeast, 0.0)); }},
+     [] { return WithoutAverageDensity(RadiatedExactly(std::nextafter(kNormalLeast, 0.0))); }},
     {"AverageDensityOf0OverARealGround", kAverageNearZero,
      [] { return AtThePeakWith([](FarFieldFile& f) { OverARealGround(f, 0.0); }); }},
     {"AverageDensityOfMinus0OverARealGround", kAverageNearZero,
@@ -473,8 +488,9 @@ TEST_F(PowerFiguresWindow, LeftOutDirectivityShowsTheGainAndTheReason)
 // copper loop at 1 to 10 kHz: the directivity is that of the power the
 // sphere carries (4 pi r^2 times the average density, as the results grid
 // takes it), 1.5 (1.76 dBi) in free space and twice that over a perfect
-// ground (the upper half space); on a grid that does not cover the whole
-// sphere it is left out with its reason.
+// ground (the upper half space). On a grid that does not cover the whole
+// sphere the record's average density is still the covering sphere's, and
+// the directivity the same where the grid holds the peak.
 struct SphereCase {
     const char* name;
     std::int32_t ground;
@@ -494,8 +510,9 @@ const SphereCase kSphereCases[] = {
     // Phi from 0 to 355 degrees: the rows lie evenly round the turn.
     {"PhiRowsRoundTheTurnWithoutItsEnd", 0, 180.0, 72, kLoopIn, 1.761, nullptr},
     {"OverAPerfectGround", 1, 90.0, 73, kLoopIn, 4.771, nullptr},
-    {"UpperHalfOnlyInFreeSpace", 0, 90.0, 73, kLoopIn, std::nan(""), kWithinRounding},
-    {"HalfTheTurnOfPhi", 0, 180.0, 37, kLoopIn, std::nan(""), kWithinRounding},
+    {"UpperHalfOnlyInFreeSpace", 0, 90.0, 73, kLoopIn, 1.761, nullptr},
+    {"HalfTheTurnOfPhi", 0, 180.0, 37, kLoopIn, 1.761, nullptr},
+    {"HalfTheTurnOfPhiOverAPerfectGround", 1, 90.0, 37, kLoopIn, 4.771, nullptr},
 };
 
 FarFieldFile SmallLoopOverTheSphere(const SphereCase& c)

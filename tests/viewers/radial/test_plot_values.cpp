@@ -197,15 +197,23 @@ TEST_F(PlotValues, QuantityWithAZeroDivisorDrawsNothingAndTheNextDrawsAgain)
         std::function<void(SliceData&)> spoil;
     };
     const std::vector<Case> cases = {
+        // Nothing radiated and no average density: no sphere's power
+        // stands in.
         {"directivity without radiated power", 1,
-         [](SliceData& d) { d.StructureLoss = d.InputPower; }},
+         [](SliceData& d) {
+             d.StructureLoss = d.InputPower;
+             d.AverageDensity = 0.0;
+         }},
         {"directivity over real ground without average", 1,
          [](SliceData& d) {
              d.PlotGroundKind = 2;
              d.AverageDensity = 0.0;
          }},
         {"directivity dBi without radiated power", 2,
-         [](SliceData& d) { d.StructureLoss = d.InputPower; }},
+         [](SliceData& d) {
+             d.StructureLoss = d.InputPower;
+             d.AverageDensity = 0.0;
+         }},
         {"gain without input power", 3, [](SliceData& d) { d.InputPower = 0.0; }},
         {"gain dBi without input power", 4, [](SliceData& d) { d.InputPower = 0.0; }},
         {"pattern without peak", 5, [](SliceData& d) { d.PeakDensity = 0.0; }},

@@ -418,8 +418,17 @@ struct LeftOutFile {
     std::int32_t kind = 0;
 };
 
+// In free space and over a perfect ground the sphere's power, from the
+// record's average density, stands in where input minus loss does not give
+// the radiated power: these records carry none, so the reason stands.
+SliceData WithoutAverageDensity(SliceData d)
+{
+    d.AverageDensity = 0.0;
+    return d;
+}
+
 const LeftOutFile kLeftOutFiles[] = {
-    {"CopperLoopAt1kHz", kLossAboveInput, [] { return CopperLoopAt1kHz(); }},
+    {"CopperLoopAt1kHz", kLossAboveInput, [] { return WithoutAverageDensity(CopperLoopAt1kHz()); }},
     // The loop of 96 segments at 1 kHz: its loss lies 6.47e-9 W short of its
     // input, where the loop radiates about 1.4e-16 W: over the whole sphere
     // ("Full 3D") that is more than the pattern radiates (-74.9 dBi). Without
@@ -443,7 +452,7 @@ const LeftOutFile kLeftOutFiles[] = {
          for (Matrix* m : {&d.EthetaValues1, &d.EthetaValues2})
              for (std::uint16_t i = 0; i < m->Rows(); ++i)
                  m->Set(m->Get(i, 0) * level, i, 0);
-         return d;
+         return WithoutAverageDensity(std::move(d));
      },
      2},
     // The file whose directivity passed the doubles: 1e293 W/m^2 at the
@@ -454,29 +463,29 @@ const LeftOutFile kLeftOutFiles[] = {
          SliceData d = FlatRadiation(std::sqrt(1e293 * kEta0));
          d.InputPower = 1.0;
          d.StructureLoss = 1.0 - std::ldexp(1.0, -52);
-         return d;
+         return WithoutAverageDensity(std::move(d));
      }},
     {"LossJustBelowTheInputPower", kWithinRounding,
      [] {
          SliceData d = FlatRadiation();
          d.StructureLoss = std::nextafter(d.InputPower, 0.0);
-         return d;
+         return WithoutAverageDensity(std::move(d));
      }},
     {"LossEqualToTheInputPower", kWithinRounding,
      [] {
          SliceData d = FlatRadiation();
          d.StructureLoss = d.InputPower;
-         return d;
+         return WithoutAverageDensity(std::move(d));
      }},
     {"LossAboveTheInputPowerOverAPerfectGround", kLossAboveInput,
      [] {
          SliceData d = FlatRadiation();
          d.PlotGroundKind = 1;
          d.StructureLoss = 11.0;
-         return d;
+         return WithoutAverageDensity(std::move(d));
      }},
     {"RadiatedPowerJustBelowTheNormalRange", kRadiatedNearZero,
-     [] { return RadiatingExactly(std::nextafter(kLeastNormal, 0.0)); }},
+     [] { return WithoutAverageDensity(RadiatingExactly(std::nextafter(kLeastNormal, 0.0))); }},
     {"AverageDensityOf0OverARealGround", kAverageNearZero,
      [] {
          SliceData d = FlatRadiation();

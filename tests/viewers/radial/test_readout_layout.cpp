@@ -151,7 +151,8 @@ class ReasonLayout : public RadialTest, public ::testing::WithParamInterface<Lay
 TEST_P(ReasonLayout, StandsClearOfTheLabelsAndTheCircle)
 {
     const LayoutCase& c = GetParam();
-    // The copper loop's figures: its loss above its input power.
+    // The copper loop's figures: its loss above its input power, and no
+    // average density for the sphere's power to stand in.
     const FieldAt flat = ThetaField([](double) { return 1.0; });
     SliceData d = OneSlice(37, 0.0, 10 * kDeg, flat, c.cutFlag == 2 ? 1 : c.cutFlag);
     if (c.cutFlag == 2)
@@ -159,6 +160,7 @@ TEST_P(ReasonLayout, StandsClearOfTheLabelsAndTheCircle)
     d.PlotGroundKind = c.ground;
     d.InputPower = 38.478831087;
     d.StructureLoss = 38.478831110;
+    d.AverageDensity = 0.0;
     PlotView = 2;
     Show(c.cutFlag == 2 ? 2 : 0, std::move(d));
     window->resize(c.width, c.height);

@@ -112,6 +112,20 @@ void SetRoundTicks(QValueAxis* axis, double lo, double hi, int maxTicks)
         axis->setLabelFormat(ticks.format);
 }
 
+// Gives `axis` the range and ticks of `from`, so that its ticks and grid
+// lines fall on the values `from` labels.
+void FollowTicks(QValueAxis* axis, const QValueAxis* from)
+{
+    axis->setTickType(QValueAxis::TicksFixed);
+    axis->setRange(from->min(), from->max());
+    axis->setTickCount(from->tickCount());
+    axis->setTickAnchor(from->tickAnchor());
+    axis->setTickInterval(from->tickInterval());
+    axis->setTickType(from->tickType());
+    if (axis->labelFormat() != from->labelFormat())
+        axis->setLabelFormat(from->labelFormat());
+}
+
 // A filled square of `side` pixels: the marker of the series drawn with
 // rectangles.
 QImage SquareMarker(const QColor& colour, int side)
@@ -308,6 +322,9 @@ void ResultsPages::BuildCharts(QWidget* tab)
         p.right->setTitleFont(BoldFont());
         p.right->setTitleBrush(axes[i].rightColor);
         p.right->setLabelsVisible(axes[i].rightLabels);
+        // The grid follows " Y-axis Grid" (checked at start): the left axes
+        // and the labelled right axes draw it.
+        p.right->setGridLineVisible(axes[i].rightLabels);
         // A blank title would still take its room and show as an ellipsis.
         p.right->setTitleVisible(!p.right->titleText().trimmed().isEmpty());
         // Every chart reads its own frequencies: the charts lie side by side,
@@ -1143,15 +1160,13 @@ void ResultsPages::Rescale(int index)
         hi = 1.0;
     }
     SetRoundTicks(p.left, lo, hi, kSideTicks);
-    if (equal) {
-        SetRoundTicks(p.right, p.left->min(), p.left->max(), kSideTicks);
+    // A right axis with no values of its own (the unlabelled ones of the
+    // VSWR and gain charts) takes the left axis's ticks, so that no tick of
+    // it lies between the values the left axis names.
+    if (equal || !range(right, true, lo, hi)) {
+        FollowTicks(p.right, p.left);
     } else {
-        if (range(right, true, lo, hi)) {
-            widen(lo, hi);
-        } else {
-            lo = 0.0;
-            hi = 1.0;
-        }
+        widen(lo, hi);
         SetRoundTicks(p.right, lo, hi, kSideTicks);
     }
     const bool logarithmic = p.bottom->type() == QAbstractAxis::AxisTypeLogValue;

@@ -102,31 +102,54 @@ TEST_P(ChartAxes, EveryPointSitsWhereItsAxisLabelsSay)
 {
     const ChartCase& c = GetParam();
     Fill(c);
-    for (int chart = 1; chart <= 4; ++chart) {
-        SCOPED_TRACE(chart);
-        QChartView* view = pages->Chart(chart);
-        std::vector<QXYSeries*> left;
-        std::vector<QXYSeries*> right;
-        std::vector<QXYSeries*> all;
-        for (const SeriesPlace& s : kSeries)
-            if (s.chart == chart) {
-                QLineSeries* series = pages->Filled(s.number).Series();
-                (s.right ? right : left).push_back(series);
-                all.push_back(series);
+    // As filled, then with " Eq. Scales" ticked: the right axes of the
+    // impedance and ratio charts then take the left axes' scale.
+    for (const bool equal : {false, true})
+        for (int chart = 1; chart <= 4; ++chart) {
+            if (equal && chart == 1) {
+                pages->CheckBox_EqualY->click();
+                QApplication::processEvents();
             }
-        {
-            SCOPED_TRACE("left");
-            ExpectPointsWhereTheLabelsSay(view, Side::Left, left);
+            SCOPED_TRACE(equal ? "equal scales" : "own scales");
+            SCOPED_TRACE(chart);
+            QChartView* view = pages->Chart(chart);
+            std::vector<QXYSeries*> left;
+            std::vector<QXYSeries*> right;
+            std::vector<QXYSeries*> all;
+            for (const SeriesPlace& s : kSeries)
+                if (s.chart == chart) {
+                    QLineSeries* series = pages->Filled(s.number).Series();
+                    (s.right ? right : left).push_back(series);
+                    all.push_back(series);
+                }
+            {
+                SCOPED_TRACE("left");
+                ExpectPointsWhereTheLabelsSay(view, Side::Left, left);
+            }
+            if (pages->RightAxis(chart)->labelsVisible()) {
+                SCOPED_TRACE("right");
+                ExpectPointsWhereTheLabelsSay(view, Side::Right, right);
+            } else {
+                // An unlabelled right axis names nothing: its ticks (and the
+                // grid lines it draws) are those the left axis labels, and the
+                // right axes of the VSWR and gain charts draw no grid at all.
+                SCOPED_TRACE("right, unlabelled");
+                const QValueAxis* r = pages->RightAxis(chart);
+                const QValueAxis* l = pages->LeftAxis(chart);
+                if (chart == 2 || chart == 3) {
+                    EXPECT_FALSE(r->isGridLineVisible());
+                }
+                EXPECT_EQ(r->min(), l->min());
+                EXPECT_EQ(r->max(), l->max());
+                EXPECT_EQ(r->tickType(), l->tickType());
+                EXPECT_EQ(r->tickInterval(), l->tickInterval());
+                EXPECT_EQ(r->tickAnchor(), l->tickAnchor());
+            }
+            if (pages->BottomAxis(chart)->labelsVisible()) {
+                SCOPED_TRACE("bottom");
+                ExpectPointsWhereTheLabelsSay(view, Side::Bottom, all);
+            }
         }
-        if (pages->RightAxis(chart)->labelsVisible()) {
-            SCOPED_TRACE("right");
-            ExpectPointsWhereTheLabelsSay(view, Side::Right, right);
-        }
-        if (pages->BottomAxis(chart)->labelsVisible()) {
-            SCOPED_TRACE("bottom");
-            ExpectPointsWhereTheLabelsSay(view, Side::Bottom, all);
-        }
-    }
 }
 
 // A sweep of n frequencies from f0 in steps of df, with each series' value
@@ -167,15 +190,18 @@ std::vector<ChartCase> Cases()
     };
     cases.push_back(Sweep("a sweep of 13.9 to 14.5 MHz", 13, 13.9, 0.05, [](int k, int i) {
         const double t = i / 12.0;
-        const double values[6] = {28.0 + 7.0 * t,       -40.0 + 100.0 * t * t, 1.2 + 0.8 * t,
+        const double values[6] = {28.0 + 7.0 * t,      -40.0 + 100.0 * t * t, 1.2 + 0.8 * t,
                                   6.8932 + 0.0347 * t, 11.0 - 2.0 * t,        8.0 + t};
         return values[k];
     }));
     // Values of one sign over decades, and an S11 in decibels.
     cases.push_back(Sweep("values over decades", 5, 1.0, 2.0, [](int k, int i) {
-        const double values[6] = {0.002 * std::pow(10.0, i), -3.7 * std::pow(10.0, i),
-                                  -0.5 - 6.0 * i,             1e6 * (i + 1),
-                                  -2.0 + i,                   1e-3 * i};
+        const double values[6] = {0.002 * std::pow(10.0, i),
+                                  -3.7 * std::pow(10.0, i),
+                                  -0.5 - 6.0 * i,
+                                  1e6 * (i + 1),
+                                  -2.0 + i,
+                                  1e-3 * i};
         return values[k];
     }));
     // Random sweeps (seeded): values of either sign and any size.
@@ -238,8 +264,8 @@ TEST_F(ChartPage, BothPointsOfATwoSeriesChartShow)
         ASSERT_TRUE(under->pointsVisible());
         ASSERT_TRUE(over->pointsVisible());
         const QImage image = view->grab().toImage();
-        image.save(QDir::temp().filePath(
-            QStringLiteral("velmor_chart%1_one_point.png").arg(pair.chart)));
+        image.save(
+            QDir::temp().filePath(QStringLiteral("velmor_chart%1_one_point.png").arg(pair.chart)));
         for (QLineSeries* s : {under, over}) {
             const QPointF inChart = view->chart()->mapToPosition(s->at(0), s);
             const QPoint at = view->mapFromScene(view->chart()->mapToScene(inChart));

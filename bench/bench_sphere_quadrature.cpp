@@ -82,12 +82,14 @@ void RunMode(int mode)
     thread.WaitFor();
 }
 
-void BM_FarFieldStepSeaWaterPartialGrid(benchmark::State& state)
+// Solves the model `build` makes, then times the far-field step over its
+// stored currents.
+void TimeFarFieldStep(benchmark::State& state, void (*build)())
 {
     const AppSettingsBlock saved = AppSettings;
     QTemporaryDir dir;
     const std::filesystem::path folder = dir.path().toStdString();
-    BuildSeaWaterDipole();
+    build();
     SolverResultFiles.Create(ResultFile::Current, folder);
     RunMode(0);
     SolverResultFiles.CloseAll();
@@ -101,6 +103,11 @@ void BM_FarFieldStepSeaWaterPartialGrid(benchmark::State& state)
     }
     ModelWireList->Clear();
     AppSettings = saved;
+}
+
+void BM_FarFieldStepSeaWaterPartialGrid(benchmark::State& state)
+{
+    TimeFarFieldStep(state, BuildSeaWaterDipole);
 }
 BENCHMARK(BM_FarFieldStepSeaWaterPartialGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -152,23 +159,7 @@ void BuildLosslessArray()
 
 void BM_FarFieldStepLosslessArray(benchmark::State& state)
 {
-    const AppSettingsBlock saved = AppSettings;
-    QTemporaryDir dir;
-    const std::filesystem::path folder = dir.path().toStdString();
-    BuildLosslessArray();
-    SolverResultFiles.Create(ResultFile::Current, folder);
-    RunMode(0);
-    SolverResultFiles.CloseAll();
-    for (auto _ : state) {
-        SolverResultFiles.OpenForReading(ResultFile::Current, folder);
-        SolverResultFiles.Create(ResultFile::Ephi, folder);
-        SolverResultFiles.Create(ResultFile::Etheta, folder);
-        SolverResultFiles.Create(ResultFile::Poynting, folder);
-        RunMode(1);
-        SolverResultFiles.CloseAll();
-    }
-    ModelWireList->Clear();
-    AppSettings = saved;
+    TimeFarFieldStep(state, BuildLosslessArray);
 }
 BENCHMARK(BM_FarFieldStepLosslessArray)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -24,10 +24,15 @@
 # QtWidgets); <GL/glut.h> and <GL/freeglut*.h> belong to GLUT, other <GL/...>
 # headers to GL, and the LAPACK and BLAS C headers to LAPACK.
 #
-# Known exceptions would be listed in kAllowed below as
-# "<file relative to ROOT>|<included header>" with the reason beside each;
-# there are none.
-set(kAllowed "")
+# Known exceptions are listed in kAllowed below as
+# "<file relative to ROOT>|<included header>" with the reason beside each.
+set(kAllowed
+    # The chart-label reader is shared by the chart tests of results, app
+    # and vl_graph, whose programs all link QtCharts; no test of a library
+    # below them includes it.
+    "tests/support/ChartLabels.h|QtCharts/QChart"
+    "tests/support/ChartLabels.h|QtCharts/QChartView"
+    "tests/support/ChartLabels.h|QtCharts/QXYSeries")
 
 if(NOT TABLE OR NOT ROOT)
   message(FATAL_ERROR "usage: cmake -DTABLE=... -DROOT=... -P CheckIncludes.cmake")

@@ -339,8 +339,8 @@ InputResolution JudgeSolution(WireList& wires, std::uint16_t firstPortUnknown,
                          kRoundingMargin * SourceFormingRounding(*w, *s, offset, firstPortUnknown,
                                                                  currents, frequency));
             const complexd current = SourceCurrent(*w, *s, offset, firstPortUnknown, currents);
-            judged.inputNoise += (bounds[k] + precision * std::abs(impedances[k])) *
-                                 std::norm(current);
+            judged.inputNoise +=
+                (bounds[k] + precision * std::abs(impedances[k])) * std::norm(current);
         }
     }
     double input = 0.0;

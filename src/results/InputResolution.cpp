@@ -159,13 +159,12 @@ QString UnresolvedInputNote(const std::vector<InputResolution>& judged)
     const QString unit = QString::fromLatin1(s.FrequencyUnitText);
     QStringList notes;
     if (!frequencies.isEmpty())
-        notes
-            << (QString::fromLatin1(kUnresolvedResistanceWords) +
-                QStringLiteral(" at %2 %3: no input power, VSWR or S11 is shown there, nor a "
-                               "gain or efficiency formed from the input power, and the "
-                               "directivity is formed from the power the far-field sphere "
-                               "collects."))
-                   .arg(Number(bound), frequencies.join(QStringLiteral(", ")), unit);
+        notes << (QString::fromLatin1(kUnresolvedResistanceWords) +
+                  QStringLiteral(" at %2 %3: no input power, VSWR or S11 is shown there, nor a "
+                                 "gain or efficiency formed from the input power, and the "
+                                 "directivity is formed from the power the far-field sphere "
+                                 "collects."))
+                     .arg(Number(bound), frequencies.join(QStringLiteral(", ")), unit);
     if (!lossless.isEmpty())
         notes << QStringLiteral("The model takes no power but by radiation at %1 %2: its gain "
                                 "there is its directivity, and its efficiency 100 %.")

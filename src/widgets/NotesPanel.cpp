@@ -916,10 +916,9 @@ void NotesEdit::mousePressEvent(QMouseEvent* event)
     // measures it (from the top of the view's first block, which the
     // double click has left where it was).
     const bool near =
-        triple_.isActive() && (event->position() - contentOffset() - triplePlace_)
-                                      .toPoint()
-                                      .manhattanLength() <
-                                  QGuiApplication::styleHints()->startDragDistance();
+        triple_.isActive() &&
+        (event->position() - contentOffset() - triplePlace_).toPoint().manhattanLength() <
+            QGuiApplication::styleHints()->startDragDistance();
     QPlainTextEdit::mousePressEvent(event);
     if (event->button() != Qt::LeftButton)
         return;

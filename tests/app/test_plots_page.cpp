@@ -93,18 +93,17 @@ TEST_F(DeckRunTest, PlotsPageShowsEveryFrequencyLabelWholeAt1280By720)
 
 // Two dipoles driven in antiphase through a half-wave line, at one
 // frequency: its front-to-rear ratio is rounding noise around 0 dB.
-const char* const kOneFrequencyDeck =
-    "CM two driven dipoles joined by an exact half-wave line\n"
-    "CE\n"
-    "GW 1 21 0 0 -2.4 0 0 2.4 0.001\n"
-    "GW 2 21 2.5 0 -2.4 2.5 0 2.4 0.001\n"
-    "GE 0\n"
-    "TL 1 11 2 11 50 4.996540966666777 0 0 0 0\n"
-    "EX 0 1 11 0 1 0\n"
-    "EX 0 2 11 0 -1 0\n"
-    "FR 0 1 0 0 30 0\n"
-    "XQ\n"
-    "EN\n";
+const char* const kOneFrequencyDeck = "CM two driven dipoles joined by an exact half-wave line\n"
+                                      "CE\n"
+                                      "GW 1 21 0 0 -2.4 0 0 2.4 0.001\n"
+                                      "GW 2 21 2.5 0 -2.4 2.5 0 2.4 0.001\n"
+                                      "GE 0\n"
+                                      "TL 1 11 2 11 50 4.996540966666777 0 0 0 0\n"
+                                      "EX 0 1 11 0 1 0\n"
+                                      "EX 0 2 11 0 -1 0\n"
+                                      "FR 0 1 0 0 30 0\n"
+                                      "XQ\n"
+                                      "EN\n";
 
 struct PlotsDeck {
     const char* name;
@@ -144,9 +143,9 @@ TEST_P(PlotsPageDecks, EveryPointSitsWhereItsAxisLabelsSay)
     ResultsPages& pages = *w.Results;
     using chartlabels::Side;
     const std::array<std::array<QXYSeries*, 2>, 4> sides{{{pages.Series1, pages.Series2},
-                                                         {pages.Series3, nullptr},
-                                                         {pages.Series5, nullptr},
-                                                         {pages.Series7, pages.Series8}}};
+                                                          {pages.Series3, nullptr},
+                                                          {pages.Series5, nullptr},
+                                                          {pages.Series7, pages.Series8}}};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i + 1);
         QChartView* view = pages.Chart(i + 1);

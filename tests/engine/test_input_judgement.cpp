@@ -501,12 +501,12 @@ TEST(SphereIntegrationErrorHeldOut, DrawnPatternsNeverBelowTheTrueError)
 // rounding).
 struct DoubtCase {
     const char* name;
-    int dipoles;         // 1 m apart along x, each fed at its middle
-    double length;       // m
-    double frequency;    // Hz
-    std::int32_t kind;   // SourceKind
-    double internal;     // ohms
-    double load;         // ohms in series at the first dipole's middle; 0: none
+    int dipoles;        // 1 m apart along x, each fed at its middle
+    double length;      // m
+    double frequency;   // Hz
+    std::int32_t kind;  // SourceKind
+    double internal;    // ohms
+    double load;        // ohms in series at the first dipole's middle; 0: none
     bool doubt;
 };
 
@@ -525,8 +525,8 @@ TEST_P(CircuitPowerDoubt, HeldToTheSphereOnlyWhereItCanChangeTheVerdict)
     Model m;
     for (int k = 0; k < c.dipoles; ++k) {
         const double x = static_cast<double>(k);
-        Wire* w = m.Add(MakeLinear({x, 0, -0.5 * c.length}, {x, 0, 0.5 * c.length}, kSegments,
-                                   1e-3));
+        Wire* w =
+            m.Add(MakeLinear({x, 0, -0.5 * c.length}, {x, 0, 0.5 * c.length}, kSegments, 1e-3));
         AddSource(*w, kSegments / 2, c.kind, 1.0, 0.0, LoadKind::ResistanceReactance, c.internal,
                   0.0);
         if (k == 0 && c.load != 0.0) {
@@ -560,22 +560,22 @@ TEST_P(CircuitPowerDoubt, HeldToTheSphereOnlyWhereItCanChangeTheVerdict)
 
 INSTANTIATE_TEST_SUITE_P(
     Models, CircuitPowerDoubt,
-    ::testing::Values(
-        DoubtCase{"half-wave dipole", 1, 1.0, 1.5e8, SourceKind::Voltage, 0.0, 0.0, false},
-        DoubtCase{"pair of half-wave dipoles", 2, 1.0, 1.5e8, SourceKind::Voltage, 50.0, 0.0,
-                  false},
-        DoubtCase{"1 m dipole on a current source at 1 MHz", 1, 1.0, 1e6, SourceKind::Current,
-                  1e6, 0.0, false},
-        DoubtCase{"1 m dipole on a current source at 50 kHz", 1, 1.0, 5e4, SourceKind::Current,
-                  1e6, 0.0, false},
-        DoubtCase{"1 m dipole on a current source at 15 kHz", 1, 1.0, 1.5e4, SourceKind::Current,
-                  1e6, 0.0, true},
-        DoubtCase{"1 m dipole on a current source at 10 kHz", 1, 1.0, 1e4, SourceKind::Current,
-                  1e6, 0.0, true},
-        DoubtCase{"half-wave dipole with a load", 1, 1.0, 1.5e8, SourceKind::Voltage, 0.0, 10.0,
-                  true},
-        DoubtCase{"pair of half-wave dipoles with a load", 2, 1.0, 1.5e8, SourceKind::Voltage,
-                  50.0, 1e-3, true}),
+    ::testing::Values(DoubtCase{"half-wave dipole", 1, 1.0, 1.5e8, SourceKind::Voltage, 0.0, 0.0,
+                                false},
+                      DoubtCase{"pair of half-wave dipoles", 2, 1.0, 1.5e8, SourceKind::Voltage,
+                                50.0, 0.0, false},
+                      DoubtCase{"1 m dipole on a current source at 1 MHz", 1, 1.0, 1e6,
+                                SourceKind::Current, 1e6, 0.0, false},
+                      DoubtCase{"1 m dipole on a current source at 50 kHz", 1, 1.0, 5e4,
+                                SourceKind::Current, 1e6, 0.0, false},
+                      DoubtCase{"1 m dipole on a current source at 15 kHz", 1, 1.0, 1.5e4,
+                                SourceKind::Current, 1e6, 0.0, true},
+                      DoubtCase{"1 m dipole on a current source at 10 kHz", 1, 1.0, 1e4,
+                                SourceKind::Current, 1e6, 0.0, true},
+                      DoubtCase{"half-wave dipole with a load", 1, 1.0, 1.5e8, SourceKind::Voltage,
+                                0.0, 10.0, true},
+                      DoubtCase{"pair of half-wave dipoles with a load", 2, 1.0, 1.5e8,
+                                SourceKind::Voltage, 50.0, 1e-3, true}),
     [](const ::testing::TestParamInfo<DoubtCase>& info) {
         return testsupport::TestNamePart(info.param.name);
     });

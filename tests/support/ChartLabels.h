@@ -48,8 +48,8 @@ inline std::vector<DrawnLabel> LabelsAt(QChartView* view, Side side)
                           : side == Side::Right ? centre.x() > plot.right() && !below
                                                 : below;
         if (here)
-            labels.push_back({text->toPlainText(), value,
-                              side == Side::Bottom ? centre.x() : centre.y()});
+            labels.push_back(
+                {text->toPlainText(), value, side == Side::Bottom ? centre.x() : centre.y()});
     }
     std::sort(labels.begin(), labels.end(),
               [](const DrawnLabel& a, const DrawnLabel& b) { return a.at < b.at; });

@@ -1748,13 +1748,15 @@ public:
         QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, at);
         QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseDClick(port, Qt::LeftButton, Qt::NoModifier, at);
-        const bool triple = how == EdgeGesture::TripleClick || how == EdgeGesture::TripleClickDrag ||
+        const bool triple = how == EdgeGesture::TripleClick ||
+                            how == EdgeGesture::TripleClickDrag ||
                             how == EdgeGesture::TripleClickShiftClick;
         if (triple) {
             QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, at);
             QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, at);
         }
-        const bool drag = how == EdgeGesture::DoubleClickDrag || how == EdgeGesture::TripleClickDrag;
+        const bool drag =
+            how == EdgeGesture::DoubleClickDrag || how == EdgeGesture::TripleClickDrag;
         if (drag)
             QTest::mouseMove(port, to);  // the button held
         QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, drag ? to : at);
@@ -1814,9 +1816,9 @@ TEST(NotesPanelSelections, AtEveryPieceEdgeAsInAPlainEditorTheViewKept)
         for (int first = 0; first < length; first += kPiece) {
             const int last = std::min(first + kPiece, length) - 1;
             places.push_back({start + first, first > 0, start + (first > 0 ? first - 21 : 21)});
-            places.push_back({start + last, false,
-                              start + (last + 1 < length ? std::min(last + 21, length - 2)
-                                                         : last - 21)});
+            places.push_back(
+                {start + last, false,
+                 start + (last + 1 < length ? std::min(last + 21, length - 2) : last - 21)});
         }
         for (const Place& p : places) {
             for (const auto& g : gestures) {

@@ -542,7 +542,11 @@ TEST_P(CircuitPowerDoubt, HeldToTheSphereOnlyWhereItCanChangeTheVerdict)
     const double bound = ModelResistanceBound(m.wires, m.junctions, m.contacts, AppSettings);
     const InputResolution verdict =
         JudgeSolution(m.wires, ports, solved.currents.data(), c.frequency, bound, AppSettings);
-    ASSERT_TRUE(verdict.inputPower);
+    // An input power withheld for its rounding (too few times above it to
+    // form figures from) is one the check doubts too.
+    if (!verdict.inputPower) {
+        EXPECT_TRUE(c.doubt) << "input power withheld where the check is skipped";
+    }
     double input = 0.0;
     double loss = 0.0;
     PowerBudget(m.wires, ports, solved.currents.data(), c.frequency, input, loss, AppSettings);

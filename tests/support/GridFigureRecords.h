@@ -47,8 +47,9 @@ inline constexpr GridFigureRecord kGridFigureRecords[] = {
     // degrees only (its peak outside the grid: below 0 dBi).
     {"dipole-cut", 2.13459, 2.13459, false},
     {"dipole-partial-grid", -2.86413, -2.86413},
-    // A lossless vertical dipole over a real ground on part of the sphere.
-    {"real-ground-partial-grid", 4.76456, 2.28867},
+    // A vertical dipole of perfect wire off a real ground on part of the
+    // sphere: the soil under it takes its share of the input.
+    {"real-ground-partial-grid", 4.75847, -7.18405},
     // The dipole behind a shunt conductance on one cut over phi: the
     // radiated power is the sphere's, a share of the input the difference
     // carries.

@@ -46,6 +46,12 @@ int BandDegree(double band)
     return static_cast<int>(std::ceil(b + 2.0 * std::cbrt(b))) + 4;
 }
 
+int AzimuthDegree(double band)
+{
+    const double b = std::isfinite(band) ? std::clamp(band, 0.0, kLargestBand) : 0.0;
+    return static_cast<int>(std::ceil(b + 2.0 * std::cbrt(b))) + 2;
+}
+
 double SphereRule::Phi(std::size_t j) const
 {
     return 2.0 * std::numbers::pi * static_cast<double>(j) / static_cast<double>(phiCount);
@@ -53,9 +59,10 @@ double SphereRule::Phi(std::size_t j) const
 
 SphereRule MakeSphereRule(const SphereRuleShape& shape, int level)
 {
-    const auto raised = [level](int d) {
-        return std::max(d, 1) + 4 * level + std::max(d, 1) * level / 8;
-    };
+    // Each level adds two to the degree in both directions: past the band
+    // limit the harmonics fall off faster than exponentially, so the next
+    // two already show how much the rule before them left out.
+    const auto raised = [level](int d) { return std::max(d, 1) + 2 * level; };
     const int degree = raised(shape.degree);
     const int azimuth =
         shape.azimuthDegree > 0 ? std::min(raised(shape.azimuthDegree), degree) : degree;
@@ -70,7 +77,10 @@ SphereRule MakeSphereRule(const SphereRuleShape& shape, int level)
     if (shape.halfSpace && shape.horizonScale > 0.0) {
         for (double b = shape.horizonScale; b < 0.5; b *= 4.0)
             bounds.push_back(b);
-        extra = 6 + 3 * level;
+        // The pole lies about a panel's length from the nearest panel and
+        // farther from the others; four nodes beyond the panel's share of
+        // the degree bring its error below 1e-6 of the panel's integral.
+        extra = 4 + 2 * level;
     }
     bounds.push_back(1.0);
     SphereRule rule;

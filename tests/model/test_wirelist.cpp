@@ -4,6 +4,7 @@
 #include "model/test_wire_support.h"
 
 #include "model/Connections.h"
+#include "model/GroundEnds.h"
 #include "model/ModelContainers.h"
 #include "model/SceneObjects.h"
 #include "model/TransLine.h"
@@ -17,6 +18,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -570,6 +572,49 @@ TEST_F(WireListTest, GroundContactsAtTheGroundHeight)
     contacts.Clear();
     EXPECT_EQ(contacts.Count(), 0);
     EXPECT_EQ(contacts.Head(), nullptr);
+}
+
+// The question the NEC import asks of a deck's wires (is a wire end on the
+// ground?) gets the answer the ground contacts give, on seeded models of
+// lines and tilted rings whose ends lie within a few tolerances of grounds
+// at random heights.
+TEST_F(WireListTest, WireEndOnGroundWhereTheContactsFindOne)
+{
+    std::mt19937_64 engine(20261216);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto near = [&](double groundZ, double r) {
+        // Within 0.08 of the radius of the ground (the tolerance is 0.05),
+        // or well away from it.
+        return unit(engine) < 0.7 ? groundZ + (unit(engine) - 0.5) * 0.16 * r
+                                  : groundZ + (unit(engine) - 0.5) * 4.0;
+    };
+    int touching = 0;
+    for (int model = 0; model < 600; ++model) {
+        list.Clear();
+        const double groundZ = (unit(engine) - 0.5) * 4.0;
+        AppSettings.GroundZ = groundZ;
+        const int wires = 1 + static_cast<int>(unit(engine) * 3.0);
+        for (int k = 0; k < wires; ++k) {
+            const double r = 1e-3 * (1.0 + 9.0 * unit(engine));
+            const double x = 3.0 * k;
+            if (unit(engine) < 0.3) {
+                auto ring = std::make_unique<Circle>();
+                ring->SetSectionAndMaterial(8, SectionKind::Circular, r, 0, 0, 1, 1, 0);
+                const double tilt = unit(engine) < 0.5 ? 0.0 : unit(engine);
+                ring->SetByCenterRadiusAngles(x, 0, near(groundZ, r), 1.0, tilt, 0, 0, true);
+                Add(std::move(ring));
+            } else {
+                Add(Line({x, 0, near(groundZ, r)}, {x, 1, near(groundZ, r)}, 3, r));
+            }
+        }
+        GNDConnectList contacts;
+        list.BuildGroundConnections(contacts);
+        touching += contacts.Count() > 0 ? 1 : 0;
+        ASSERT_EQ(HasWireEndOnGround(list, groundZ), contacts.Count() > 0) << "model " << model;
+    }
+    // Both answers were asked for.
+    EXPECT_GT(touching, 100);
+    EXPECT_LT(touching, 500);
 }
 
 // ---------------------------------------------------------------------------

@@ -22,7 +22,11 @@
 # The build folders lie beside the source (ignored by git); a build takes a
 # while (-j3 unless SANITIZE_JOBS says otherwise). Each program runs under
 # an X display of its own (scripts/with_display.sh), offscreen for widgets.
-# The report of each program goes to build-<kind>/sanitize/<program>.log.
+# SANITIZE_SHARDS=N (default 1) cuts every program into N gtest shards run
+# side by side, each in a process and under a display of its own (tests_app
+# takes most of an hour under ASan in one process). The report of each
+# program goes to build-<kind>/sanitize/<program>.log (<program>.<i>.log
+# per shard).
 # Not part of the test command: these runs take far longer than its budget.
 set -euo pipefail
 
@@ -72,15 +76,42 @@ export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=0:exitcode
 logs="$build/sanitize"
 mkdir -p "$logs"
 failed=()
-for program in "${programs[@]}"; do
-  log="$logs/$program.log"
-  echo "== $program (report: $log)"
-  status=0
-  (cd "$build/tests" && bash "$root/scripts/with_display.sh" "./$program") >"$log" 2>&1 || status=$?
+shards=${SANITIZE_SHARDS:-1}
+# Runs one shard of a program and prints its exit status and report count.
+run_shard() {
+  local program=$1 index=$2 log=$3 status=0
+  (cd "$build/tests" &&
+    GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$index \
+      bash "$root/scripts/with_display.sh" "./$program") >"$log" 2>&1 || status=$?
+  local reports
   reports=$(grep -c -E '^(==[0-9]+==ERROR|WARNING: ThreadSanitizer|SUMMARY: )|: runtime error: ' "$log" || true)
-  tail -n 3 "$log"
-  if [ "$status" -ne 0 ] || [ "$reports" -ne 0 ]; then
-    echo "!! $program: exit status $status, $reports sanitizer report(s)"
+  echo "$status $reports"
+}
+for program in "${programs[@]}"; do
+  if [ "$shards" -le 1 ]; then
+    logs_of=("$logs/$program.log")
+  else
+    logs_of=()
+    for ((i = 0; i < shards; i++)); do logs_of+=("$logs/$program.$i.log"); done
+  fi
+  echo "== $program (report: ${logs_of[*]})"
+  pids=()
+  for ((i = 0; i < ${#logs_of[@]}; i++)); do
+    run_shard "$program" "$i" "${logs_of[$i]}" >"${logs_of[$i]}.status" &
+    pids+=($!)
+  done
+  wait "${pids[@]}"
+  bad=0
+  for log in "${logs_of[@]}"; do
+    read -r status reports <"$log.status"
+    rm -f "$log.status"
+    tail -n 3 "$log"
+    if [ "$status" -ne 0 ] || [ "$reports" -ne 0 ]; then
+      echo "!! $program ($log): exit status $status, $reports sanitizer report(s)"
+      bad=1
+    fi
+  done
+  if [ "$bad" -ne 0 ]; then
     failed+=("$program")
   fi
 done

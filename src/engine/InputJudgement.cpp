@@ -281,7 +281,7 @@ JudgingSphere JudgingSphereOf(const WireList& wires, double frequency, const App
     judging.resolves = std::isfinite(wanted) && wanted >= kFinestJudgingStep;
     const double step = judging.resolves ? std::min(kCoarsest, wanted) : kFinestJudgingStep;
     judging.degree = BandDegree(k * radius);
-    judging.azimuthDegree = AzimuthDegree(0.5 * k * std::hypot(high[0] - low[0], high[1] - low[1]));
+    judging.azimuthDegree = BandDegree(0.5 * k * std::hypot(high[0] - low[0], high[1] - low[1]));
     judging.thetaStop = wholeSphere ? kPi : 0.5 * kPi;
     // Whole numbers of steps over both ranges, none coarser than `step`.
     judging.phiStep = 2.0 * kPi / std::ceil(2.0 * kPi / step - 1e-9);

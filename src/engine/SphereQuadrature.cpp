@@ -43,12 +43,6 @@ void GaussLegendreRule(std::size_t n, std::vector<double>& nodes, std::vector<do
 int BandDegree(double band)
 {
     const double b = std::isfinite(band) ? std::clamp(band, 0.0, kLargestBand) : 0.0;
-    return static_cast<int>(std::ceil(b + 2.0 * std::cbrt(b))) + 4;
-}
-
-int AzimuthDegree(double band)
-{
-    const double b = std::isfinite(band) ? std::clamp(band, 0.0, kLargestBand) : 0.0;
     return static_cast<int>(std::ceil(b + 2.0 * std::cbrt(b))) + 2;
 }
 
@@ -78,9 +72,9 @@ SphereRule MakeSphereRule(const SphereRuleShape& shape, int level)
         for (double b = shape.horizonScale; b < 0.5; b *= 4.0)
             bounds.push_back(b);
         // The pole lies about a panel's length from the nearest panel and
-        // farther from the others; four nodes beyond the panel's share of
-        // the degree bring its error below 1e-6 of the panel's integral.
-        extra = 4 + 2 * level;
+        // farther from the others: each further node divides its share of
+        // the panel's error by 30 or more.
+        extra = 2 + 2 * level;
     }
     bounds.push_back(1.0);
     SphereRule rule;

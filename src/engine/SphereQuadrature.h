@@ -47,7 +47,7 @@ struct SphereRuleShape {
     int degree = 0;
     bool halfSpace = false;
     double horizonScale = 0.0;
-    // The band limit in phi alone: AzimuthDegree of k times the largest
+    // The band limit in phi alone: BandDegree of k times the largest
     // distance of the currents from a vertical axis (a structure stretched
     // along z has few harmonics in phi); 0: `degree`.
     int azimuthDegree = 0;
@@ -56,18 +56,14 @@ struct SphereRuleShape {
 // The degree L a rule takes for the field of currents within a sphere of
 // k R = `band` radians: the field's spherical harmonics fall off faster
 // than exponentially past k R plus a few times (k R)^(1/3) (the turning
-// point of the spherical Bessel functions), so L = k R + 2 (k R)^(1/3) + 4
-// leaves them below 1e-6 of the power; `band` is taken at most
-// kLargestBand.
+// point of the spherical Bessel functions), so L = k R + 2 (k R)^(1/3) + 2
+// leaves below 3e-6 of the power to them (1e-8 for k R under 5), well
+// within what the next rule's comparison shows; `band` is taken at most
+// kLargestBand. Of currents within k rho of a vertical axis it is the
+// degree in phi as well (the cylinder's harmonics J_m(k rho sin theta)
+// fall off alike).
 int BandDegree(double band);
 inline constexpr double kLargestBand = 180.0;
-
-// The degree in phi alone of the field of currents within k rho = `band`
-// radians of a vertical axis: its harmonics in phi are those of a cylinder,
-// J_m(k rho sin theta), shifted by one by the unit vectors of the field;
-// past k rho + 2 (k rho)^(1/3) + 1 they carry below 1e-6 of the power (a
-// vertical wire on the axis: 2, where the power holds harmonics up to 2).
-int AzimuthDegree(double band);
 
 // The rule of refinement `level` (0, 1, ...) for `shape`: level 0 is exact
 // for a polynomial pattern of degree 2 `shape.degree`; each level raises the

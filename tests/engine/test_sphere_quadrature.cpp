@@ -89,7 +89,7 @@ std::vector<ClosedForm> ClosedForms()
     // the density does not change with phi.
     cases.push_back({"vertical pair with phi sized to its axis",
                      [kd](double t, double) { return 2.0 + 2.0 * std::cos(kd * std::cos(t)); },
-                     {BandDegree(kd / 2.0), false, 0.0, AzimuthDegree(0.0)},
+                     {BandDegree(kd / 2.0), false, 0.0, BandDegree(0.0)},
                      8.0 * kPi * (1.0 + std::sin(kd) / kd)});
     // The same pair, vertical, over the upper half space: the density is
     // even in cos(theta), so the half space holds half of it.

@@ -70,11 +70,25 @@ void Scribble()
     s.InputPower = 5.0;
 }
 
+// The field integrands are the engine's globals, which the test below sets
+// to a ground's: put back as found, so that no later test computes its
+// fields over that ground.
+struct FieldParamsGuard {
+    FarFieldParamsBlock far = FarFieldParams;
+    NearFieldParamsBlock near = NearFieldParams;
+    ~FieldParamsGuard()
+    {
+        FarFieldParams = far;
+        NearFieldParams = near;
+    }
+};
+
 }  // namespace
 
 TEST(EngineSettings, EntryRoutinesReadTheBlockTheyAreGiven)
 {
     SettingsGuard guard;
+    const FieldParamsGuard fields;
     UseFreeSpaceRun(2.5e8);
     AppSettings.EnvironmentKind = 1;
     AppSettings.TakeLoads = 1;

@@ -22,11 +22,13 @@
 # The build folders lie beside the source (ignored by git); a build takes a
 # while (-j3 unless SANITIZE_JOBS says otherwise). Each program runs under
 # an X display of its own (scripts/with_display.sh), offscreen for widgets.
-# SANITIZE_SHARDS=N (default 1) cuts every program into N gtest shards run
-# side by side, each in a process and under a display of its own (tests_app
-# takes most of an hour under ASan in one process). The report of each
-# program goes to build-<kind>/sanitize/<program>.log (<program>.<i>.log
-# per shard).
+# SANITIZE_SHARDS=N (default 1) cuts each program the test command cuts
+# (build-<kind>/test_shards.txt: tests_app, most of an hour under ASan in
+# one process) into N gtest shards, at most as many as the test command
+# does, run side by side, each in a process and under a display of its own;
+# the other programs hold tests that run in order or start copies of
+# themselves, and run whole. The report of each program goes to
+# build-<kind>/sanitize/<program>.log (<program>.<i>.log per shard).
 # Not part of the test command: these runs take far longer than its budget.
 set -euo pipefail
 
@@ -76,18 +78,38 @@ export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=0:exitcode
 logs="$build/sanitize"
 mkdir -p "$logs"
 failed=()
-shards=${SANITIZE_SHARDS:-1}
-# Runs one shard of a program and prints its exit status and report count.
+# The shards each program is cut into: SANITIZE_SHARDS, at most the test
+# command's count, for the programs it cuts; 1 for the others.
+shards_of() {
+  local entry listed
+  entry=$(grep -E "^$1=[0-9]+$" "$build/test_shards.txt" 2>/dev/null || true)
+  listed=${entry#*=}
+  if [ -z "$entry" ] || [ "${SANITIZE_SHARDS:-1}" -le 1 ]; then
+    echo 1
+  elif [ "$SANITIZE_SHARDS" -lt "$listed" ]; then
+    echo "$SANITIZE_SHARDS"
+  else
+    echo "$listed"
+  fi
+}
+# Runs shard `index` of `count` of a program and prints its exit status and
+# report count.
 run_shard() {
-  local program=$1 index=$2 log=$3 status=0
-  (cd "$build/tests" &&
-    GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$index \
-      bash "$root/scripts/with_display.sh" "./$program") >"$log" 2>&1 || status=$?
+  local program=$1 index=$2 count=$3 log=$4 status=0
+  if [ "$count" -le 1 ]; then
+    (cd "$build/tests" && bash "$root/scripts/with_display.sh" "./$program") >"$log" 2>&1 ||
+      status=$?
+  else
+    (cd "$build/tests" &&
+      GTEST_TOTAL_SHARDS=$count GTEST_SHARD_INDEX=$index \
+        bash "$root/scripts/with_display.sh" "./$program") >"$log" 2>&1 || status=$?
+  fi
   local reports
   reports=$(grep -c -E '^(==[0-9]+==ERROR|WARNING: ThreadSanitizer|SUMMARY: )|: runtime error: ' "$log" || true)
   echo "$status $reports"
 }
 for program in "${programs[@]}"; do
+  shards=$(shards_of "$program")
   if [ "$shards" -le 1 ]; then
     logs_of=("$logs/$program.log")
   else
@@ -97,7 +119,7 @@ for program in "${programs[@]}"; do
   echo "== $program (report: ${logs_of[*]})"
   pids=()
   for ((i = 0; i < ${#logs_of[@]}; i++)); do
-    run_shard "$program" "$i" "${logs_of[$i]}" >"${logs_of[$i]}.status" &
+    run_shard "$program" "$i" "$shards" "${logs_of[$i]}" >"${logs_of[$i]}.status" &
     pids+=($!)
   done
   wait "${pids[@]}"

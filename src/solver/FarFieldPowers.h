@@ -13,8 +13,8 @@
 struct PowerRecord;
 
 // The power of a sphere of directions, in the units of
-// IntegrateFarFieldPower (V^2, the field |E|^2 integrated over the solid
-// angle).
+// IntegrateFarFieldPower (V^2/m^2: |E|^2 at the far-field distance r
+// integrated over the solid angle; r^2 / eta times it is a power in watts).
 struct SpherePower {
     double integral = 0.0;  // |E-phi|^2 + |E-theta|^2 over the sphere
     double error = 0.0;     // its estimated error

@@ -1,7 +1,6 @@
 #include "engine/InputImpedance.h"
 
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 #include "model/Wire.h"
@@ -28,13 +27,14 @@ complexd SourceCurrent(const Wire& wire, const WireSource& source, std::size_t f
     return currents[firstUnknown + source.Segment];
 }
 
-SourceDrive EvaluateSource(const Wire& wire, WireSource& source, std::size_t firstUnknown,
-                           std::uint16_t firstPortUnknown, const complexd* currents,
-                           double frequency)
+SourceDrive SourceDriveOf(const Wire& wire, const WireSource& source, std::size_t firstUnknown,
+                          std::uint16_t firstPortUnknown, const complexd* currents,
+                          double frequency)
 {
     SourceDrive d;
     const WireLoad* marker = wire.FindLoad(source.Segment);
-    d.portSource = marker != nullptr && marker->Kind == LoadKind::PortMarker && marker->LCX == 2.0;
+    d.onPort = marker != nullptr && marker->Kind == LoadKind::PortMarker;
+    d.portSource = d.onPort && marker->LCX == 2.0;
     d.current = SourceCurrent(wire, source, firstUnknown, firstPortUnknown, currents);
     // A source on a driven port was solved without its internal impedance:
     // the run sets it to 0 for its length and gives it back afterwards.
@@ -50,41 +50,50 @@ SourceDrive EvaluateSource(const Wire& wire, WireSource& source, std::size_t fir
     }
     // A current source counts as a port source only for its current and voltage.
     d.portSource = d.portSource && source.Kind == SourceKind::Current;
+    if (d.current == complexd(0.0, 0.0)) {
+        d.input = complexd(kZeroCurrentImpedance, 0.0);
+    } else {
+        d.input = d.voltage / d.current - d.impedance;
+    }
+    return d;
+}
+
+SourceDrive EvaluateSource(const Wire& wire, WireSource& source, std::size_t firstUnknown,
+                           std::uint16_t firstPortUnknown, const complexd* currents,
+                           double frequency)
+{
+    const SourceDrive d =
+        SourceDriveOf(wire, source, firstUnknown, firstPortUnknown, currents, frequency);
     source.Excitation = d.voltage;
     return d;
+}
+
+std::vector<SourceDrive> SourceDrives(const WireList& wires, std::uint16_t firstPortUnknown,
+                                      const complexd* currents, double frequency)
+{
+    std::vector<SourceDrive> drives;
+    std::size_t offset = 0;
+    for (const Wire* w = wires.Head(); w != nullptr; offset += w->N, w = w->Next)
+        for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get())
+            drives.push_back(SourceDriveOf(*w, *s, offset, firstPortUnknown, currents, frequency));
+    return drives;
+}
+
+std::vector<SourceDrive> EvaluateSources(WireList& wires, std::uint16_t firstPortUnknown,
+                                         const complexd* currents, double frequency)
+{
+    std::vector<SourceDrive> drives;
+    std::size_t offset = 0;
+    for (Wire* w = wires.Head(); w != nullptr; offset += w->N, w = w->Next)
+        for (WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get())
+            drives.push_back(EvaluateSource(*w, *s, offset, firstPortUnknown, currents, frequency));
+    return drives;
 }
 
 void InputImpedances(WireList& wires, std::uint16_t firstPortUnknown, const complexd* currents,
                      double frequency, complexd* out)
 {
     std::size_t n = 0;
-    std::size_t offset = 0;
-    for (Wire* w = wires.Head(); w != nullptr; w = w->Next) {
-        for (WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get()) {
-            const SourceDrive d =
-                EvaluateSource(*w, *s, offset, firstPortUnknown, currents, frequency);
-            if (d.current == complexd(0.0, 0.0)) {
-                out[n] = complexd(kZeroCurrentImpedance, 0.0);
-            } else {
-                out[n] = d.voltage / d.current - d.impedance;
-            }
-            ++n;
-        }
-        offset += w->N;
-    }
-}
-
-double UnresolvedResistanceBound(std::size_t unknowns, double eta)
-{
-    const double n = static_cast<double>(unknowns);
-    return std::numeric_limits<double>::epsilon() * eta * (n * n) * 0.25;
-}
-
-bool ResistanceResolved(double r, double bound, bool passive)
-{
-    if (!std::isfinite(r) || r >= kZeroCurrentImpedance)
-        return false;
-    if (passive && r < 0.0)
-        return false;
-    return std::abs(r) > bound;
+    for (const SourceDrive& d : EvaluateSources(wires, firstPortUnknown, currents, frequency))
+        out[n++] = d.input;
 }

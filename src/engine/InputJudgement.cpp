@@ -78,20 +78,6 @@ double LargestCurrentSquared(const complexd* currents, std::uint16_t firstPortUn
 
 }  // namespace
 
-namespace {
-
-// The internal impedance the run solved `source` on `wire` with: none on a
-// driven port (InputImpedance.h).
-complexd SolvedInternalImpedance(const Wire& wire, const WireSource& source, double frequency)
-{
-    const WireLoad* marker = wire.FindLoad(source.Segment);
-    if (marker != nullptr && marker->Kind == LoadKind::PortMarker && marker->LCX == 2.0)
-        return {0.0, 0.0};
-    return SourceInternalImpedance(source, frequency);
-}
-
-}  // namespace
-
 double SourceFormingBound(complexd zs, std::size_t unknowns)
 {
     return static_cast<double>(unknowns) * std::numeric_limits<double>::epsilon() * std::abs(zs);
@@ -107,23 +93,54 @@ double SourceFormingBound(complexd zs, complexd seen, std::size_t unknowns)
 
 namespace {
 
-// The rounding SourceFormingBound gives the resistance of `source` on
-// `wire` (first basis `offset`) in the solution `currents`: its internal
-// impedance as solved, and V/I as the source sees it.
-double SourceFormingRounding(const Wire& wire, const WireSource& source, std::size_t offset,
-                             std::uint16_t firstPortUnknown, const complexd* currents,
-                             double frequency)
+// The rounding SourceFormingBound gives the resistance of the source `d` in
+// a solution of `unknowns` structure unknowns: its internal impedance as
+// solved, and V/I as the source sees it.
+double SourceFormingRounding(const SourceDrive& d, std::size_t unknowns)
 {
-    const complexd zs = SolvedInternalImpedance(wire, source, frequency);
+    const complexd zs = d.impedance;
     if (zs == complexd(0.0, 0.0))
         return 0.0;
-    const complexd current = SourceCurrent(wire, source, offset, firstPortUnknown, currents);
-    const complexd drive =
-        source.Amplitude * complexd(std::cos(source.Phase), std::sin(source.Phase));
-    const complexd voltage = source.Kind == SourceKind::Voltage ? drive : zs * drive;
     // A source without current has no resistance (ResistanceResolved).
-    const complexd seen = current == complexd(0.0, 0.0) ? zs : voltage / current;
-    return SourceFormingBound(zs, seen, firstPortUnknown);
+    const complexd seen = d.current == complexd(0.0, 0.0) ? zs : d.voltage / d.current;
+    return SourceFormingBound(zs, seen, unknowns);
+}
+
+// SourceResistanceBounds of the sources `drives` (in model order) of a
+// solution whose largest structure current squared is `largest`.
+std::vector<double> ResistanceBoundsOf(std::span<const SourceDrive> drives, double largest,
+                                       std::uint16_t firstPortUnknown, double bound)
+{
+    std::vector<double> bounds;
+    bounds.reserve(drives.size());
+    for (const SourceDrive& d : drives) {
+        const double current = std::norm(d.current);
+        // A source without current has no resistance (ResistanceResolved).
+        const double model =
+            d.onPort && current > 0.0 ? std::max(bound, bound * (largest / current)) : bound;
+        const double forming = SourceFormingRounding(d, firstPortUnknown);
+        bounds.push_back(std::max(model, kRoundingMargin * forming));
+    }
+    return bounds;
+}
+
+// SourceFormingNoise of the sources `drives`.
+double FormingNoiseOf(std::span<const SourceDrive> drives, std::uint16_t firstPortUnknown)
+{
+    double noise = 0.0;
+    for (const SourceDrive& d : drives)
+        noise += SourceFormingRounding(d, firstPortUnknown) * std::norm(d.current);
+    return noise;
+}
+
+// The input impedances of the sources `drives`, in their order.
+std::vector<complexd> InputsOf(std::span<const SourceDrive> drives)
+{
+    std::vector<complexd> impedances;
+    impedances.reserve(drives.size());
+    for (const SourceDrive& d : drives)
+        impedances.push_back(d.input);
+    return impedances;
 }
 
 }  // namespace
@@ -131,36 +148,16 @@ double SourceFormingRounding(const Wire& wire, const WireSource& source, std::si
 std::vector<double> SourceResistanceBounds(const WireList& wires, std::uint16_t firstPortUnknown,
                                            const complexd* currents, double frequency, double bound)
 {
-    std::vector<double> bounds;
-    const double largest = LargestCurrentSquared(currents, firstPortUnknown);
-    std::size_t offset = 0;
-    for (const Wire* w = wires.Head(); w != nullptr; offset += w->N, w = w->Next) {
-        for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get()) {
-            const WireLoad* marker = w->FindLoad(s->Segment);
-            const double current =
-                std::norm(SourceCurrent(*w, *s, offset, firstPortUnknown, currents));
-            const bool port = marker != nullptr && marker->Kind == LoadKind::PortMarker;
-            // A source without current has no resistance (ResistanceResolved).
-            const double model =
-                port && current > 0.0 ? std::max(bound, bound * (largest / current)) : bound;
-            const double forming =
-                SourceFormingRounding(*w, *s, offset, firstPortUnknown, currents, frequency);
-            bounds.push_back(std::max(model, kRoundingMargin * forming));
-        }
-    }
-    return bounds;
+    return ResistanceBoundsOf(SourceDrives(wires, firstPortUnknown, currents, frequency),
+                              LargestCurrentSquared(currents, firstPortUnknown), firstPortUnknown,
+                              bound);
 }
 
 double SourceFormingNoise(const WireList& wires, std::uint16_t firstPortUnknown,
                           const complexd* currents, double frequency)
 {
-    double noise = 0.0;
-    std::size_t offset = 0;
-    for (const Wire* w = wires.Head(); w != nullptr; offset += w->N, w = w->Next)
-        for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get())
-            noise += SourceFormingRounding(*w, *s, offset, firstPortUnknown, currents, frequency) *
-                     std::norm(SourceCurrent(*w, *s, offset, firstPortUnknown, currents));
-    return noise;
+    return FormingNoiseOf(SourceDrives(wires, firstPortUnknown, currents, frequency),
+                          firstPortUnknown);
 }
 
 bool RadiatedPowerHeldToSphere(double circuit, double sphere, double integrationError,
@@ -323,25 +320,22 @@ InputResolution JudgeSolution(WireList& wires, std::uint16_t firstPortUnknown,
         sources += w->CountSources();
     if (sources == 0 || settings.IncidentWave != 0)
         return {};
-    std::vector<complexd> impedances(sources);
-    InputImpedances(wires, firstPortUnknown, currents, frequency, impedances.data());
-    const std::vector<double> bounds =
-        SourceResistanceBounds(wires, firstPortUnknown, currents, frequency, bound);
+    // The circuit quantities of every source, once: the judgement below
+    // forms its bounds and verdicts from them alone.
+    const std::vector<SourceDrive> drives =
+        EvaluateSources(wires, firstPortUnknown, currents, frequency);
+    const std::vector<complexd> impedances = InputsOf(drives);
+    const std::vector<double> bounds = ResistanceBoundsOf(
+        drives, LargestCurrentSquared(currents, firstPortUnknown), firstPortUnknown, bound);
     InputResolution judged =
         JudgeSourceImpedances(wires, impedances, frequency, bounds, settings.TakeLoads != 0);
     const double precision = PowerPrecision(firstPortUnknown, settings);
-    std::size_t offset = 0;
-    std::size_t k = 0;
-    for (const Wire* w = wires.Head(); w != nullptr; offset += w->N, w = w->Next) {
-        for (const WireSource* s = w->Sources.get(); s != nullptr; s = s->Next.get(), ++k) {
-            judged.formingBound =
-                std::max(judged.formingBound,
-                         kRoundingMargin * SourceFormingRounding(*w, *s, offset, firstPortUnknown,
-                                                                 currents, frequency));
-            const complexd current = SourceCurrent(*w, *s, offset, firstPortUnknown, currents);
-            judged.inputNoise +=
-                (bounds[k] + precision * std::abs(impedances[k])) * std::norm(current);
-        }
+    for (std::size_t k = 0; k < drives.size(); ++k) {
+        judged.formingBound =
+            std::max(judged.formingBound,
+                     kRoundingMargin * SourceFormingRounding(drives[k], firstPortUnknown));
+        judged.inputNoise +=
+            (bounds[k] + precision * std::abs(impedances[k])) * std::norm(drives[k].current);
     }
     double input = 0.0;
     double loss = 0.0;
@@ -350,9 +344,9 @@ InputResolution JudgeSolution(WireList& wires, std::uint16_t firstPortUnknown,
     // Sources that draw no current give no power to judge.
     if (!judged.inputPower || (input == 0.0 && loss == 0.0))
         return judged;
-    const double noise = RadiatedPowerNoise(
-        currents, firstPortUnknown, bound, precision, input, loss,
-        kRoundingMargin * SourceFormingNoise(wires, firstPortUnknown, currents, frequency));
+    const double noise =
+        RadiatedPowerNoise(currents, firstPortUnknown, bound, precision, input, loss,
+                           kRoundingMargin * FormingNoiseOf(drives, firstPortUnknown));
     judged.radiatedPower = RadiatedPowerResolved(input, loss, kPowerFigureMargin * noise);
     // Where the structure loses nothing, the input power is the radiated
     // power, and carries its noise: seen through a line network, whose sums
@@ -377,14 +371,27 @@ InputResolution JudgeSolution(WireList& wires, std::uint16_t firstPortUnknown,
 bool InputPowerResolved(WireList& wires, std::uint16_t firstPortUnknown, const complexd* currents,
                         double frequency, double bound, bool takeLoads)
 {
-    std::size_t sources = 0;
-    for (const Wire* w = wires.Head(); w != nullptr; w = w->Next)
-        sources += w->CountSources();
-    std::vector<complexd> impedances(sources);
-    InputImpedances(wires, firstPortUnknown, currents, frequency, impedances.data());
+    const std::vector<SourceDrive> drives =
+        EvaluateSources(wires, firstPortUnknown, currents, frequency);
     return JudgeSourceImpedances(
-               wires, impedances, frequency,
-               SourceResistanceBounds(wires, firstPortUnknown, currents, frequency, bound),
+               wires, InputsOf(drives), frequency,
+               ResistanceBoundsOf(drives, LargestCurrentSquared(currents, firstPortUnknown),
+                                  firstPortUnknown, bound),
                takeLoads)
         .inputPower;
+}
+
+double UnresolvedResistanceBound(std::size_t unknowns, double eta)
+{
+    const double n = static_cast<double>(unknowns);
+    return std::numeric_limits<double>::epsilon() * eta * (n * n) * 0.25;
+}
+
+bool ResistanceResolved(double r, double bound, bool passive)
+{
+    if (!std::isfinite(r) || r >= kZeroCurrentImpedance)
+        return false;
+    if (passive && r < 0.0)
+        return false;
+    return std::abs(r) > bound;
 }

@@ -1,10 +1,16 @@
 // Which input quantities of a solution carry a digit. Where a source's input
-// resistance lies below what the solve resolves (UnresolvedResistanceBound of
-// engine/InputImpedance.h: a small loop, a short dipole at a very low
-// frequency), the resistance is rounding noise, and so is everything formed
-// from it: the input power, the gain and the efficiency, the VSWR and S11.
-// The far-field step writes an input power of 0 into the records of such a
-// frequency, and the result views show none of those there.
+// resistance lies below what the solve resolves (UnresolvedResistanceBound: a
+// small loop, a short dipole at a very low frequency), the resistance is
+// rounding noise, and so is everything formed from it: the input power, the
+// gain and the efficiency, the VSWR and S11. The far-field step writes an
+// input power of 0 into the records of such a frequency, and the result
+// views show none of those there.
+//
+// The judgement takes the circuit quantities of the sources from
+// engine/InputImpedance.h (EvaluateSources: each source's current, internal
+// impedance as solved, voltage and input impedance, once per solution) and the
+// powers from engine/PowerBudget.h, and forms its bounds and verdicts from
+// them alone: nothing it finds goes back to those modules.
 #pragma once
 
 #include "model/Complex.h"
@@ -54,6 +60,31 @@ struct InputResolution {
     // times the source's |I|^2. 0 where nothing was judged.
     double inputNoise = 0.0;
 };
+
+// The input resistance below which a source's resistance carries no digit,
+// in ohms, for a system of `unknowns` unknowns in a medium of wave impedance
+// `eta` (ohms). Every element's scalar-potential part sums terms of about
+// eta / (4 pi) that cancel to a much smaller real part whatever the
+// frequency, so each element carries a rounding noise of about
+// eps eta / (4 pi) in its real part (eps of double precision, in which the
+// elements are formed in both precisions of the run), and the noise adds up
+// over the elements the source's current flows through. Measured on loops of
+// 12 to 400 segments and dipoles of 11 to 101 segments from 100 Hz to 30 MHz
+// against the resistance the far field gives (P radiated / |I|^2), the
+// resistance's error lies between 0.009 and 0.052 eps eta n^2, frequency
+// independent: a small loop's 3.8e-13 ohm at 100 kHz (96 segments) comes
+// out between -9e-12 and +2e-12 ohm, a 1 m dipole's 2e-11 ohm at 100 Hz
+// (101 segments) 40 % low, while 1e-9 ohm and more keep three digits. The
+// bound, eps eta n^2 / 4, lies about five times above the largest error
+// measured.
+double UnresolvedResistanceBound(std::size_t unknowns, double eta);
+
+// Whether a source's input resistance r carries a digit: above `bound` in
+// magnitude, below kZeroCurrentImpedance (engine/InputImpedance.h: a source
+// that draws no current has no input resistance to show), and not negative
+// where `passive` (a model of one source and no load of negative resistance
+// takes power at its only source).
+bool ResistanceResolved(double r, double bound, bool passive);
 
 // Whether the model takes power at its only source: `sources` is 1, and no
 // load of `wires` has a negative resistance at `frequency` (Hz) where loads

@@ -7,6 +7,7 @@
 // steps gathered into a few calls a second (ProgressChannel::AdvanceProgress). The results do not
 // depend on the number of threads: every point is computed alone, and the peak of a far-field pass
 // is searched afterwards in scan order.
+#include "solver/FarFieldPowers.h"
 #include "solver/FieldStepThreads.h"
 #include "solver/SolverSteps.h"
 
@@ -41,7 +42,6 @@
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-constexpr double kFourPi = 4.0 * std::numbers::pi;
 
 // Work units of a far-field point: one per unknown and a share of its own
 // (a direction's phases and sums cost about as much as 128 unknowns' samples:
@@ -246,15 +246,230 @@ private:
 };
 }  // namespace
 
+namespace {
+
+// What the far-field step does at every frequency, chosen before the first.
+struct FarFieldPlan {
+    // The quadrature of one frequency: its band limit follows the
+    // structure's size in wavelengths, its panels over a real ground the
+    // soil's reflection coefficients.
+    struct Frequency {
+        JudgingSphere sphere;
+        SphereRuleShape shape;
+        bool outputResolves = false;  // GridResolvesSphere
+        bool quadrature = false;      // the sphere is integrated
+        std::size_t budget = 0;       // its first two rules' points
+    };
+
+    AngleGrid output;
+    RadiatedPowerFrom radiated = RadiatedPowerFrom::OutputGrid;
+    bool exactSphere = false;
+    std::vector<Frequency> frequencies;
+    std::uint64_t progressPoints = 0;  // the progress total of the step
+    std::size_t largestPass = 0;       // the most points of one pass
+};
+
+FarFieldPlan PlanFarField(const StepContext& context)
+{
+    const AppSettingsBlock& s = context.Settings;
+    const std::int32_t environment = s.EnvironmentKind;
+    FarFieldPlan plan;
+
+    // The output grid as entered, and the power over the sphere. Where the
+    // radiated power is the sphere's (a real ground, an infinite substrate,
+    // lossy lines) the average density is the integral of the sphere
+    // quadrature (IntegrateOverSphere) on every grid, a cut or a partial
+    // grid as much as "Full 3D". Where it is input minus loss (free space,
+    // a perfect ground, a finite slab) the output grid's integral stands
+    // where the grid covers the space and resolves the pattern
+    // (GridResolvesSphere); elsewhere input minus loss is held to the
+    // quadrature's power.
+    plan.output =
+        MakeAngleGrid(s.PhiStart, s.PhiStep, s.PhiStop, s.ThetaStart, s.ThetaStep, s.ThetaStop);
+    const bool finiteSlab = environment == 3 && s.FiniteSlab == 1;
+    const bool lossyLines = context.Model.Lines.Lossy != 0;
+    const bool incident = s.IncidentWave != 0;
+    // Where the radiated power is input minus loss (RadiatedFromCircuit),
+    // and where it is the sphere's.
+    const bool circuit =
+        !incident && !lossyLines && (environment == 0 || environment == 1 || finiteSlab);
+    const bool sphereRadiated = !incident && !circuit;
+    plan.radiated = circuit          ? RadiatedPowerFrom::Circuit
+                    : sphereRadiated ? RadiatedPowerFrom::Sphere
+                                     : RadiatedPowerFrom::OutputGrid;
+    // The far field is exact in free space and over a perfect ground; over
+    // a finite slab only a directivity below 1 is ruled out.
+    plan.exactSphere = environment == 0 || environment == 1;
+    const bool wholeSphere = environment == 0 || finiteSlab;
+
+    const std::uint16_t frequencies = RunFrequencyCount(context);
+    plan.frequencies.resize(frequencies);
+    plan.largestPass = plan.output.Points();
+    for (std::uint16_t i = 0; i < frequencies; ++i) {
+        FarFieldPlan::Frequency& at = plan.frequencies[i];
+        const double f = context.Frequencies[i];
+        at.sphere = JudgingSphereOf(context.Model.Wires, f, s);
+        at.shape.degree = at.sphere.degree;
+        at.shape.azimuthDegree = at.sphere.azimuthDegree;
+        at.shape.halfSpace = !wholeSphere;
+        at.shape.horizonScale = environment == 2 ? GroundHorizonScale(f, s) : 0.0;
+        at.outputResolves = GridResolvesSphere(s, at.sphere);
+        at.quadrature = sphereRadiated || (circuit && !at.outputResolves && at.sphere.resolves);
+        if (at.quadrature) {
+            const std::size_t second = MakeSphereRule(at.shape, 1).Points();
+            at.budget = MakeSphereRule(at.shape, 0).Points() + second;
+            plan.largestPass = std::max(plan.largestPass, second);
+        }
+        plan.progressPoints += plan.output.Points() + at.budget;
+    }
+    return plan;
+}
+
+// The far field of one frequency's currents over the directions of a grid
+// or of a quadrature rule, on the step's threads, the bar advancing by one
+// a direction (ComputeGrid).
+class FarFieldPasses {
+public:
+    FarFieldPasses(StepContext& context, PairIntegrand integrand, unsigned threads,
+                   std::size_t unitsPerPoint)
+        : context_(context), integrand_(integrand), threads_(threads), unitsPerPoint_(unitsPerPoint)
+    {}
+
+    // Takes the currents of a frequency (the medium's wave number set for
+    // it), gathered once for every direction.
+    void TakeCurrents(const complexd* currents)
+    {
+        pattern_.emplace(context_.Model.Wires, context_.Model.Junctions, context_.Model.Contacts,
+                         currents, context_.Settings);
+    }
+
+    // E-phi and E-theta over `grid` into `m` (sized for it); false where a
+    // stop request came.
+    bool Grid(const AngleGrid& grid, FieldMatrices& m)
+    {
+        return ComputeGrid(context_, threads_, grid.Points(), unitsPerPoint_, grid.Points(),
+                           [&](std::size_t k) {
+                               FarFieldParams.FarFieldIntegrand = integrand_;
+                               const std::size_t p = k / grid.ThetaCount;
+                               const std::size_t t = k % grid.ThetaCount;
+                               pattern_->Point(grid.Phi(p), grid.Theta(t), m.EPhi[k], m.ETheta[k]);
+                           });
+    }
+
+    // |E-phi|^2 + |E-theta|^2 over the directions of `rule` into `density`,
+    // the bar advancing for the first `shown` of them; false where a stop
+    // request came.
+    bool Rule(const SphereRule& rule, std::size_t shown, std::vector<double>& density)
+    {
+        return ComputeGrid(context_, threads_, rule.Points(), unitsPerPoint_, shown,
+                           [&](std::size_t k) {
+                               FarFieldParams.FarFieldIntegrand = integrand_;
+                               complexd ePhi, eTheta;
+                               pattern_->Point(rule.Phi(k % rule.phiCount),
+                                               rule.theta[k / rule.phiCount], ePhi, eTheta);
+                               density[k] = std::norm(ePhi) + std::norm(eTheta);
+                           });
+    }
+
+private:
+    StepContext& context_;
+    const PairIntegrand integrand_;
+    const unsigned threads_;
+    const std::size_t unitsPerPoint_;
+    std::optional<FarFieldPattern> pattern_;
+};
+
+// The quadrature's power of one frequency, computed once where a figure
+// needs it. Its first two rules are in the progress total (the plan's
+// budget); the bar advances for the points they take.
+class FrequencyQuadrature {
+public:
+    FrequencyQuadrature(FarFieldPasses& passes, const FarFieldPlan::Frequency& plan)
+        : passes_(passes), shape_(plan.shape), budget_(plan.budget)
+    {}
+
+    // The power over the sphere; null where a stop request came.
+    const SpherePower* Power()
+    {
+        if (power_)
+            return &*power_;
+        const SphereDensities densities = [&](const SphereRule& rule,
+                                              std::vector<double>& density) {
+            const std::size_t shown = std::min(budget_, rule.Points());
+            budget_ -= shown;
+            return passes_.Rule(rule, shown, density);
+        };
+        SphereIntegral result;
+        // A structure beyond the largest band starts from that band's
+        // rule, which no refinement within reach makes exact: one
+        // comparison bounds its cost.
+        const int levels = shape_.degree >= BandDegree(kLargestBand) ? 2 : kSphereMaxLevel;
+        if (!IntegrateOverSphere(shape_, kSphereTolerance, 0.0, levels, densities, result))
+            return nullptr;
+        power_ = SpherePower{result.value, result.error, result.peak};
+        return &*power_;
+    }
+
+    // The budgeted points no rule has taken.
+    std::size_t UnusedBudget() const { return budget_; }
+
+private:
+    FarFieldPasses& passes_;
+    const SphereRuleShape shape_;
+    std::size_t budget_;
+    std::optional<SpherePower> power_;
+};
+
+// The power record of the frequency `f` whose currents are `currents` and
+// whose output grid holds `fields`: the peak and its direction from the
+// grid, the powers from the judgement of the currents (FormRecordPowers).
+// False where a stop request came while the quadrature was computed.
+bool FormFarFieldRecord(StepContext& context, const FarFieldPlan& plan,
+                        const FarFieldPlan::Frequency& at, double f,
+                        const std::vector<complexd>& currents, double resistanceBound, double eta,
+                        const FieldMatrices& fields, FrequencyQuadrature& quadrature,
+                        PowerRecord& record)
+{
+    const AngleGrid& output = plan.output;
+    const Peak peak = FindPeak(output, fields);
+    record.Frequency = f;
+    record.PeakDensity = peak.Density / eta;
+    record.PhiOfMax = output.Phi(peak.PhiIndex);
+    record.ThetaOfMax = output.Theta(peak.ThetaIndex);
+
+    WireList& wires = context.Model.Wires;
+    const std::uint16_t modelUnknowns = context.N;
+    RecordPowerInputs in;
+    in.radiated = plan.radiated;
+    in.exactSphere = plan.exactSphere;
+    in.outputResolves = at.outputResolves;
+    in.sphereResolves = at.sphere.resolves;
+    PowerBudget(wires, modelUnknowns, currents.data(), f, in.inputPower, in.structureLoss,
+                context.Settings);
+    in.verdict =
+        JudgeSolution(wires, modelUnknowns, currents.data(), f, resistanceBound, context.Settings);
+    in.outputIntegral = IntegrateFarFieldPower(fields.EPhiRows.data(), fields.EThetaRows.data(),
+                                               output.PhiCount, output.ThetaCount, output.PhiStep,
+                                               output.ThetaStart, output.ThetaStep);
+    in.outputPeak = peak.Density;
+    in.outputError = [&] {
+        return SphereIntegrationError(fields.EPhiRows.data(), fields.EThetaRows.data(),
+                                      output.PhiCount, output.ThetaCount, output.PhiStep,
+                                      output.ThetaStart, output.ThetaStep, in.outputIntegral);
+    };
+    in.quadrature = [&] { return quadrature.Power(); };
+    in.distance = context.Settings.FarFieldDistance;
+    in.eta = eta;
+    return FormRecordPowers(in, record);
+}
+
+}  // namespace
+
 StepResult RunFarFieldStep(StepContext& context)
 {
-    WireList& wires = context.Model.Wires;
-    const ConnectList& junctions = context.Model.Junctions;
-    const GNDConnectList& contacts = context.Model.Contacts;
     const TransLineList& lines = context.Model.Lines;
     ProgressChannel& progress = context.Progress;
 
-    const std::uint16_t modelUnknowns = context.N;
     const std::uint16_t n = CheckedUnknowns(std::uint32_t{context.N} + lines.PortUnknowns);
 
     for (int phase = ProcessingPhase::PhaseAllocate; phase <= ProcessingPhase::PhaseStoreCurrents;
@@ -274,74 +489,10 @@ StepResult RunFarFieldStep(StepContext& context)
     const PairIntegrand integrand = FarFieldIntegrandFor(environment == 3 ? 1 : environment);
     FarFieldParams.FarFieldIntegrand = integrand;
 
-    // The output grid as entered, and the power over the sphere. Where the
-    // radiated power is the sphere's (a real ground, an infinite substrate,
-    // lossy lines) the average density is the integral of the sphere
-    // quadrature (IntegrateOverSphere) on every grid, a cut or a partial
-    // grid as much as "Full 3D". Where it is input minus loss (free space,
-    // a perfect ground, a finite slab) the output grid's integral stands
-    // where the grid covers the space and resolves the pattern
-    // (GridResolvesSphere); elsewhere input minus loss is held to the
-    // quadrature's power.
-    const AngleGrid output =
-        MakeAngleGrid(s.PhiStart, s.PhiStep, s.PhiStop, s.ThetaStart, s.ThetaStep, s.ThetaStop);
-    const bool finiteSlab = environment == 3 && s.FiniteSlab == 1;
-    const bool lossyLines = lines.Lossy != 0;
-    const bool incident = s.IncidentWave != 0;
-    // Where the radiated power is input minus loss (RadiatedFromCircuit),
-    // and where it is the sphere's.
-    const bool circuit =
-        !incident && !lossyLines && (environment == 0 || environment == 1 || finiteSlab);
-    const bool sphereRadiated = !incident && !circuit;
-    // The far field is exact in free space and over a perfect ground; over
-    // a finite slab only a directivity below 1 is ruled out.
-    const bool exactSphere = environment == 0 || environment == 1;
-    const bool wholeSphere = environment == 0 || finiteSlab;
+    const FarFieldPlan plan = PlanFarField(context);
+    const AngleGrid& output = plan.output;
 
-    // The quadrature of each frequency: its band limit follows the
-    // structure's size in wavelengths, its panels over a real ground the
-    // soil's reflection coefficients.
-    struct FrequencyPlan {
-        JudgingSphere sphere;
-        SphereRuleShape shape;
-        bool outputResolves = false;  // GridResolvesSphere
-        bool quadrature = false;      // the sphere is integrated
-        std::size_t budget = 0;       // its first two rules' points
-    };
-    const std::uint16_t frequencies = RunFrequencyCount(context);
-    std::vector<FrequencyPlan> plans(frequencies);
-    std::uint64_t progressPoints = 0;
-    std::size_t largestPass = output.Points();
-    for (std::uint16_t i = 0; i < frequencies; ++i) {
-        FrequencyPlan& plan = plans[i];
-        const double f = context.Frequencies[i];
-        plan.sphere = JudgingSphereOf(wires, f, s);
-        plan.shape.degree = plan.sphere.degree;
-        plan.shape.azimuthDegree = plan.sphere.azimuthDegree;
-        plan.shape.halfSpace = !wholeSphere;
-        plan.shape.horizonScale = environment == 2 ? GroundHorizonScale(f, s) : 0.0;
-        plan.outputResolves = GridResolvesSphere(s, plan.sphere);
-        plan.quadrature =
-            sphereRadiated || (circuit && !plan.outputResolves && plan.sphere.resolves);
-        if (plan.quadrature) {
-            const std::size_t second = MakeSphereRule(plan.shape, 1).Points();
-            plan.budget = MakeSphereRule(plan.shape, 0).Points() + second;
-            largestPass = std::max(largestPass, second);
-        }
-        progressPoints += output.Points() + plan.budget;
-    }
-    struct SphereTest {
-        double integral;  // the power over the sphere, as IntegrateFarFieldPower
-        double error;     // its estimated error
-        double peak;      // the largest |E-phi|^2 + |E-theta|^2
-    };
-    const auto integrate = [](const AngleGrid& grid, const FieldMatrices& m) {
-        return IntegrateFarFieldPower(m.EPhiRows.data(), m.EThetaRows.data(), grid.PhiCount,
-                                      grid.ThetaCount, grid.PhiStep, grid.ThetaStart,
-                                      grid.ThetaStep);
-    };
-
-    progress.ResetProgress(ProgressTotal(progressPoints, 1));
+    progress.ResetProgress(ProgressTotal(plan.progressPoints, 1));
     progress.ShowRunning();
 
     if (!context.Chain.RunAll && !context.Chain.RunCurrentsFarField)
@@ -360,160 +511,37 @@ StepResult RunFarFieldStep(StepContext& context)
     platform::BinaryWriter poyntingOut(poyntingFile);
 
     std::vector<complexd> currents(n);
-    const double resistanceBound = ModelResistanceBound(wires, junctions, contacts, s);
+    const double resistanceBound = ModelResistanceBound(
+        context.Model.Wires, context.Model.Junctions, context.Model.Contacts, s);
     FieldMatrices fields;
 
     const std::size_t unitsPerPoint = std::size_t{n} + kFarFieldUnitsPerPoint;
-    const unsigned threads = FieldStepThreads(largestPass, unitsPerPoint);
-    // The currents of the frequency gathered once for every direction.
-    std::optional<FarFieldPattern> pattern;
-    const auto pass = [&](const AngleGrid& grid, FieldMatrices& m) {
-        return ComputeGrid(context, threads, grid.Points(), unitsPerPoint, grid.Points(),
-                           [&](std::size_t k) {
-                               FarFieldParams.FarFieldIntegrand = integrand;
-                               const std::size_t p = k / grid.ThetaCount;
-                               const std::size_t t = k % grid.ThetaCount;
-                               pattern->Point(grid.Phi(p), grid.Theta(t), m.EPhi[k], m.ETheta[k]);
-                           });
-    };
+    FarFieldPasses passes(context, integrand, FieldStepThreads(plan.largestPass, unitsPerPoint),
+                          unitsPerPoint);
 
-    for (std::uint16_t i = 0; i < frequencies; ++i) {
+    for (std::uint16_t i = 0; i < plan.frequencies.size(); ++i) {
         if (context.Stopped())
             return StepResult::Stopped;
         const double f = context.Frequencies[i];
-        const FrequencyPlan& plan = plans[i];
         progress.ShowFrequency(f);
         progress.SetPhaseState(ProcessingPhase::PhaseFarField, PhaseState::Running);
 
         SetMediumFrequency(f, s);
         ReadCurrents(currentFile, i, currents);
-        pattern.emplace(wires, junctions, contacts, currents.data(), s);
-
+        passes.TakeCurrents(currents.data());
         fields.Size(output);
-        if (!pass(output, fields))
+        if (!passes.Grid(output, fields))
             return StepResult::Stopped;
-        const Peak peak = FindPeak(output, fields);
+
+        FrequencyQuadrature quadrature(passes, plan.frequencies[i]);
         PowerRecord record;
-        record.Frequency = f;
-        const double integral = integrate(output, fields);
-        record.AverageDensity = integral / (kFourPi * eta);
-        record.PeakDensity = peak.Density / eta;
-        record.PhiOfMax = output.Phi(peak.PhiIndex);
-        record.ThetaOfMax = output.Theta(peak.ThetaIndex);
-
-        // The quadrature's power of this frequency, computed once where a
-        // figure needs it; false where a stop request came. Its first two
-        // rules are in the progress total.
-        std::optional<SphereTest> sphere;
-        std::size_t budget = plan.budget;
-        const auto integrateSphere = [&]() {
-            if (sphere)
-                return true;
-            const SphereDensities densities = [&](const SphereRule& rule,
-                                                  std::vector<double>& density) {
-                const std::size_t shown = std::min(budget, rule.Points());
-                budget -= shown;
-                return ComputeGrid(context, threads, rule.Points(), unitsPerPoint, shown,
-                                   [&](std::size_t k) {
-                                       FarFieldParams.FarFieldIntegrand = integrand;
-                                       complexd ePhi, eTheta;
-                                       pattern->Point(rule.Phi(k % rule.phiCount),
-                                                      rule.theta[k / rule.phiCount], ePhi, eTheta);
-                                       density[k] = std::norm(ePhi) + std::norm(eTheta);
-                                   });
-            };
-            SphereIntegral result;
-            // A structure beyond the largest band starts from that band's
-            // rule, which no refinement within reach makes exact: one
-            // comparison bounds its cost.
-            const int levels = plan.shape.degree >= BandDegree(kLargestBand) ? 2 : kSphereMaxLevel;
-            if (!IntegrateOverSphere(plan.shape, kSphereTolerance, 0.0, levels, densities, result))
-                return false;
-            sphere = SphereTest{result.value, result.error, result.peak};
-            return true;
-        };
-
-        if (sphereRadiated) {
-            if (!integrateSphere())
-                return StepResult::Stopped;
-            record.AverageDensity = sphere->integral / (kFourPi * eta);
-        }
-
-        PowerBudget(wires, modelUnknowns, currents.data(), f, record.InputPower,
-                    record.StructureLoss, s);
-        // An input power formed from resistances that carry no digit is
-        // noise: the record keeps 0, which every reader takes as no input
-        // power (no gain, no scaling to the prescribed power). A radiated
-        // power input minus loss below what the two resolve is noise too:
-        // the record keeps a loss equal to the input power (the same to
-        // their digits), which every reader takes as no radiated power from
-        // the circuit. Where the radiated power is input minus loss, it is
-        // then the sphere's.
-        const InputResolution verdict =
-            JudgeSolution(wires, modelUnknowns, currents.data(), f, resistanceBound, s);
-        bool fromSphere = false;
-        if (!verdict.inputPower) {
-            record.InputPower = 0.0;
-            fromSphere = true;
-        } else if (!verdict.radiatedPower) {
-            record.StructureLoss = record.InputPower;
-            fromSphere = true;
-        }
-        if (circuit) {
-            if (!fromSphere && record.InputPower != 0.0 &&
-                CircuitPowerInDoubt(verdict, record.InputPower, record.StructureLoss)) {
-                // Input minus loss is held to the power of a sphere that
-                // resolves the pattern: the output grid where it does, else
-                // the quadrature; a grid that does not resolve the pattern
-                // holds nothing (its integral misses the lobes it steps
-                // over). Where they disagree beyond the sphere's integration
-                // error and the solve's balance, input minus loss is the
-                // solve's power-balance error (a very lossy loop over a
-                // perfect ground: 1e13 times what its pattern carries),
-                // written as above; in a model that takes no power but by
-                // radiation, it is the input power itself that is in doubt
-                // (a source's resistance at its rounding), written as none:
-                // its gain is its directivity. A model whose input power
-                // cannot be that far off (CircuitPowerInDoubt) is not held.
-                std::optional<SphereTest> test;
-                if (plan.outputResolves) {
-                    test = SphereTest{
-                        integral,
-                        SphereIntegrationError(fields.EPhiRows.data(), fields.EThetaRows.data(),
-                                               output.PhiCount, output.ThetaCount, output.PhiStep,
-                                               output.ThetaStart, output.ThetaStep, integral),
-                        peak.Density};
-                } else if (plan.quadrature) {
-                    if (!integrateSphere())
-                        return StepResult::Stopped;
-                    test = sphere;
-                }
-                // The powers in watts, as the views form them: 4 pi r^2
-                // times a density.
-                const double r2 = s.FarFieldDistance * s.FarFieldDistance;
-                if (test &&
-                    RadiatedPowerHeldToSphere(record.InputPower - record.StructureLoss,
-                                              r2 * test->integral / eta, r2 * test->error / eta,
-                                              kFourPi * r2 * test->peak / eta, exactSphere)) {
-                    if (verdict.lossless)
-                        record.InputPower = 0.0;
-                    else
-                        record.StructureLoss = record.InputPower;
-                    fromSphere = true;
-                }
-            }
-            // The radiated power the views then show is the sphere's: the
-            // record's average density is that of a sphere that resolves the
-            // pattern.
-            if (fromSphere && !plan.outputResolves) {
-                if (!integrateSphere())
-                    return StepResult::Stopped;
-                record.AverageDensity = sphere->integral / (kFourPi * eta);
-            }
-        }
+        if (!FormFarFieldRecord(context, plan, plan.frequencies[i], f, currents, resistanceBound,
+                                eta, fields, quadrature, record))
+            return StepResult::Stopped;
         // A budgeted quadrature the figures did not need.
-        if (budget > 0)
-            progress.AdvanceProgress(static_cast<std::int32_t>(budget));
+        if (quadrature.UnusedBudget() > 0)
+            progress.AdvanceProgress(static_cast<std::int32_t>(quadrature.UnusedBudget()));
+
         const bool stored = context.WriteUnlessStopped([&] {
             WriteComplexRecord(ephiOut, output.PhiCount, output.ThetaCount, f, fields.EPhi);
             WriteComplexRecord(ethetaOut, output.PhiCount, output.ThetaCount, f, fields.ETheta);

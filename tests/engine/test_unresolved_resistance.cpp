@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 
+#include "engine/InputJudgement.h"
 #include "engine/engine_test_support.h"
 #include "model/Circle.h"
 #include "support/TestNames.h"

@@ -8,11 +8,9 @@
 // lossless 1,000-unknown array on a whole 5-degree grid, which needs no
 // quadrature. Counters:
 // `points` the directions the quadrature computed, `level` the rule taken.
+#include "bench_model.h"
 #include "engine/SphereQuadrature.h"
-#include "model/Connections.h"
-#include "model/Linear.h"
 #include "model/ModelContainers.h"
-#include "model/TransLine.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
 #include "settings/AppSettings.h"
@@ -24,14 +22,29 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <numbers>
 #include <vector>
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+
+// One frequency, no incident wave, the far field as entered, in
+// `environment` (0 free space, 2 real ground); the grid is the caller's.
+void SetSingleFrequencyRun(double f, std::int32_t environment)
+{
+    AppSettingsBlock& a = AppSettings;
+    a.Frequencies.assign(1, f);
+    a.FrequencyCount = 1;
+    a.MaxWaveNumber = MaxWaveNumberAt(a, f);
+    a.EnvironmentKind = environment;
+    a.IncidentWave = 0;
+    a.NgfEnabled = 0;
+    a.NgfReady = 0;
+    a.FarFieldOption = 0;
+}
 
 // A vertical half wave of 21 segments at 14.2 MHz, its lower end 0.05
 // wavelength over sea water, fed at its centre; far field over 5 by 7
@@ -40,33 +53,18 @@ void BuildSeaWaterDipole()
 {
     CreateModelContainers();
     LinkModelContainers();
-    ModelTransLineList->Clear();
-    ModelGNDConnectList->Clear();
-    ModelConnectList->Clear();
-    ModelWireList->Clear();
+    benchsupport::ClearModel();
     const double f = 14.2e6;
     const double lambda = 1.0 / (f * std::sqrt(kEpsilon0 * kMu0));
-    auto w = std::make_unique<Linear>();
-    w->SetSectionAndMaterial(21, SectionKind::Circular, 1e-3, 0.0, 0.0, 1.0, 1.0, 0.0);
-    w->SetByTwoPoints(0.0, 0.0, 0.05 * lambda, 0.0, 0.0, 0.55 * lambda, true);
-    auto s = std::make_unique<WireSource>();
-    s->Amplitude = 1.0;
-    s->ImpedanceKind = LoadKind::ResistanceReactance;
-    w->SetSource(std::move(s), 10);
-    ModelWireList->Append(std::move(w));
+    Wire* w =
+        benchsupport::AddDipole({0.0, 0.0, 0.05 * lambda}, {0.0, 0.0, 0.55 * lambda}, 21, 1e-3);
+    benchsupport::AddVoltageSource(w, 10);
+    SetSingleFrequencyRun(f, 2);
     AppSettingsBlock& a = AppSettings;
-    a.Frequencies.assign(1, f);
-    a.FrequencyCount = 1;
-    a.MaxWaveNumber = MaxWaveNumberAt(a, f);
-    a.EnvironmentKind = 2;
     a.GroundZ = 0.0;
     a.GroundEpsR = 80.0;
     a.GroundMuR = 1.0;
     a.GroundConductivity = 5.0;
-    a.IncidentWave = 0;
-    a.NgfEnabled = 0;
-    a.NgfReady = 0;
-    a.FarFieldOption = 0;
     a.PhiStart = 20.0 * kPi / 180.0;
     a.PhiStep = 15.0 * kPi / 180.0;
     a.PhiStop = a.PhiStart + 6.0 * a.PhiStep;
@@ -121,34 +119,18 @@ void BuildLosslessArray()
 {
     CreateModelContainers();
     LinkModelContainers();
-    ModelTransLineList->Clear();
-    ModelGNDConnectList->Clear();
-    ModelConnectList->Clear();
-    ModelWireList->Clear();
+    benchsupport::ClearModel();
     const double f = 1.0 / std::sqrt(kEpsilon0 * kMu0);
-    constexpr int kSegments = 250;
+    constexpr std::uint16_t kSegments = 250;
     const double length = (kSegments + 1) / 20.0;
     for (int k = 0; k < 4; ++k) {
-        auto w = std::make_unique<Linear>();
-        w->SetSectionAndMaterial(kSegments, SectionKind::Circular, 1e-3, 0.0, 0.0, 1.0, 1.0, 0.0);
-        w->SetByTwoPoints(0.5 * k, 0.0, -0.5 * length, 0.5 * k, 0.0, 0.5 * length, true);
-        if (k == 0) {
-            auto s = std::make_unique<WireSource>();
-            s->Amplitude = 1.0;
-            s->ImpedanceKind = LoadKind::ResistanceReactance;
-            w->SetSource(std::move(s), kSegments / 2);
-        }
-        ModelWireList->Append(std::move(w));
+        Wire* w = benchsupport::AddDipole({0.5 * k, 0.0, -0.5 * length},
+                                          {0.5 * k, 0.0, 0.5 * length}, kSegments, 1e-3);
+        if (k == 0)
+            benchsupport::AddVoltageSource(w, kSegments / 2);
     }
+    SetSingleFrequencyRun(f, 0);
     AppSettingsBlock& a = AppSettings;
-    a.Frequencies.assign(1, f);
-    a.FrequencyCount = 1;
-    a.MaxWaveNumber = MaxWaveNumberAt(a, f);
-    a.EnvironmentKind = 0;
-    a.IncidentWave = 0;
-    a.NgfEnabled = 0;
-    a.NgfReady = 0;
-    a.FarFieldOption = 0;
     a.PhiStart = 0.0;
     a.PhiStep = 5.0 * kPi / 180.0;
     a.PhiStop = 2.0 * kPi;

@@ -38,30 +38,36 @@ std::vector<std::pair<QString, QRect>> DrawnTexts(QChartView* view)
     return texts;
 }
 
-TEST_F(DeckRunTest, PlotsPageShowsEveryFrequencyLabelWholeAt1280By720)
+class PlotsPageTest : public DeckRunTest {
+protected:
+    // Imports `deck`, sets the frequency unit to MHz, runs ALL through the
+    // menu command, and shows the Plots page of the main window at
+    // 1280 x 720.
+    void RunDeckAndShowPlots(TForm_Main& w, const char* deck)
+    {
+        QString failure;
+        WatchProgress(w, failure);
+        ImportDeckText(w, deck);
+        AppSettings.FrequencyUnitFactor = 1e-6;
+        std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "MHz");
+        w.WriteSetupPageFromSettings();
+        w.Simulate_RunALLExecute(nullptr);
+        StopWatching();
+        ASSERT_EQ(failure, QString());
+        ASSERT_EQ(AppSettings.FarFieldDone, 1);
+
+        w.setAttribute(Qt::WA_DontShowOnScreen);
+        w.resize(1280, 720);
+        w.show();
+        w.PageControl_Main->setCurrentIndex(5);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(PlotsPageTest, PlotsPageShowsEveryFrequencyLabelWholeAt1280By720)
 {
     TForm_Main& w = Start();
-    QString failure;
-    WatchProgress(w, failure);
-    const QString deck = QDir(Folder()).filePath(QStringLiteral("sweep.nec"));
-    QFile file(deck);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(kDeck);
-    file.close();
-    ImportDeck(w, deck);
-    AppSettings.FrequencyUnitFactor = 1e-6;
-    std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "MHz");
-    w.WriteSetupPageFromSettings();
-    w.Simulate_RunALLExecute(nullptr);
-    StopWatching();
-    ASSERT_EQ(failure, QString());
-    ASSERT_EQ(AppSettings.FarFieldDone, 1);
-
-    w.setAttribute(Qt::WA_DontShowOnScreen);
-    w.resize(1280, 720);
-    w.show();
-    w.PageControl_Main->setCurrentIndex(5);
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(RunDeckAndShowPlots(w, kDeck));
     w.grab().save(QDir::temp().filePath(QStringLiteral("velmor_plots_page_1280x720.png")));
 
     std::array<QChartView*, 4> views{};
@@ -110,34 +116,14 @@ struct PlotsDeck {
     const char* deck;
 };
 
-class PlotsPageDecks : public DeckRunTest, public ::testing::WithParamInterface<PlotsDeck> {};
+class PlotsPageDecks : public PlotsPageTest, public ::testing::WithParamInterface<PlotsDeck> {};
 
 // After Run ALL, every chart of the Plots page draws each point where the
 // labels of its axes say its value lies, and its labels name their places.
 TEST_P(PlotsPageDecks, EveryPointSitsWhereItsAxisLabelsSay)
 {
     TForm_Main& w = Start();
-    QString failure;
-    WatchProgress(w, failure);
-    const QString deck = QDir(Folder()).filePath(QStringLiteral("deck.nec"));
-    QFile file(deck);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(GetParam().deck);
-    file.close();
-    ImportDeck(w, deck);
-    AppSettings.FrequencyUnitFactor = 1e-6;
-    std::snprintf(AppSettings.FrequencyUnitText, sizeof AppSettings.FrequencyUnitText, "MHz");
-    w.WriteSetupPageFromSettings();
-    w.Simulate_RunALLExecute(nullptr);
-    StopWatching();
-    ASSERT_EQ(failure, QString());
-    ASSERT_EQ(AppSettings.FarFieldDone, 1);
-
-    w.setAttribute(Qt::WA_DontShowOnScreen);
-    w.resize(1280, 720);
-    w.show();
-    w.PageControl_Main->setCurrentIndex(5);
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(RunDeckAndShowPlots(w, GetParam().deck));
     w.grab().save(QDir::temp().filePath(
         QStringLiteral("velmor_plots_page_%1.png").arg(QString::fromLatin1(GetParam().name))));
     ResultsPages& pages = *w.Results;

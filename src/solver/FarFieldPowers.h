@@ -19,6 +19,10 @@ struct SpherePower {
     double integral = 0.0;  // |E-phi|^2 + |E-theta|^2 over the sphere
     double error = 0.0;     // its estimated error
     double peak = 0.0;      // the largest |E-phi|^2 + |E-theta|^2, V^2/m^2
+    // Two successive rules agreed to the tolerance: false where the last
+    // rule within reach still differed from the one before it, and the
+    // integral is not to be trusted.
+    bool converged = true;
 };
 
 // Where the radiated power of a record comes from.

@@ -406,7 +406,7 @@ public:
         const int levels = shape_.degree >= BandDegree(kLargestBand) ? 2 : kSphereMaxLevel;
         if (!IntegrateOverSphere(shape_, kSphereTolerance, 0.0, levels, densities, result))
             return nullptr;
-        power_ = SpherePower{result.value, result.error, result.peak};
+        power_ = SpherePower{result.value, result.error, result.peak, result.converged};
         return &*power_;
     }
 

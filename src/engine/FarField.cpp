@@ -54,6 +54,13 @@ PairIntegrand FarFieldIntegrandFor(std::int32_t environmentKind)
     }
 }
 
+double FarFieldImagePlaneZ(const AppSettingsBlock& settings)
+{
+    const bool groundPlane = settings.EnvironmentKind == 1 ||
+                             (settings.EnvironmentKind == 3 && settings.FiniteSlab == 0);
+    return groundPlane ? settings.GroundZ : 0.0;
+}
+
 void SetFarFieldDirection(complexd& p, complexd& q, double phi, double theta)
 {
     FarFieldParamsBlock& b = FarFieldParams;

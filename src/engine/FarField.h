@@ -61,6 +61,12 @@ extern thread_local constinit FarFieldParamsBlock FarFieldParams;
 // ground, 3 substrate (radiating as over its ground plane).
 PairIntegrand FarFieldIntegrandFor(std::int32_t environmentKind);
 
+// The height of the plane the far field of `settings`' environment mirrors
+// the currents about: the ground plane's (GroundZ) over a perfect ground and
+// under an infinite substrate (which radiates as over its ground plane), 0
+// over a real ground (its reflected rays), and in free space (no image).
+double FarFieldImagePlaneZ(const AppSettingsBlock& settings);
+
 // Fills FarFieldParams for the direction phi, theta (radians) and returns
 // the prefactor p = j w mu / (4 pi R) exp(-jk (r^ . r0 + R)); for the
 // substrate also q = (1 / HostEpsR - 1) GroundZ sin(theta) p, the factor of

@@ -1,6 +1,7 @@
 #include "engine/InputJudgement.h"
 
 #include "engine/BlockFill.h"
+#include "engine/FarField.h"
 #include "engine/InputImpedance.h"
 #include "engine/LossTerms.h"
 #include "engine/PowerBudget.h"
@@ -240,9 +241,12 @@ JudgingSphere JudgingSphereOf(const WireList& wires, double frequency, const App
 {
     constexpr double kPi = std::numbers::pi;
     constexpr double kCoarsest = 5.0 * kPi / 180.0;
-    // Over a ground (and an infinite substrate) the currents' image below
-    // the plane z = 0 shapes the pattern too: the box holds both.
+    // Over a ground (and an infinite substrate) the currents' image shapes
+    // the pattern too: the box holds both, mirrored about the plane the far
+    // field mirrors them about (a raised or sunk ground plane's, not z = 0:
+    // a dipole 10 m over a substrate's plane has its image 20 m below it).
     const bool wholeSphere = s.EnvironmentKind == 0 || (s.EnvironmentKind == 3 && s.FiniteSlab);
+    const double mirror = 2.0 * FarFieldImagePlaneZ(s);
     std::array<double, 3> low{0.0, 0.0, 0.0};
     std::array<double, 3> high{0.0, 0.0, 0.0};
     bool any = false;
@@ -254,8 +258,8 @@ JudgingSphere JudgingSphereOf(const WireList& wires, double frequency, const App
         }
         any = true;
         if (!wholeSphere) {
-            low[2] = std::min(low[2], -z);
-            high[2] = std::max(high[2], -z);
+            low[2] = std::min(low[2], mirror - z);
+            high[2] = std::max(high[2], mirror - z);
         }
     };
     for (const Wire* w = wires.Head(); w != nullptr; w = w->Next) {
@@ -284,6 +288,24 @@ JudgingSphere JudgingSphereOf(const WireList& wires, double frequency, const App
     judging.phiStep = 2.0 * kPi / std::ceil(2.0 * kPi / step - 1e-9);
     judging.thetaStep = judging.thetaStop / std::ceil(judging.thetaStop / step - 1e-9);
     return judging;
+}
+
+SphereRuleShape SphereRuleShapeOf(const JudgingSphere& judging, double frequency,
+                                  const AppSettingsBlock& s)
+{
+    SphereRuleShape shape;
+    shape.degree = judging.degree;
+    shape.azimuthDegree = judging.azimuthDegree;
+    shape.halfSpace = judging.thetaStop < std::numbers::pi;
+    if (s.EnvironmentKind == 2) {
+        const complexd relative =
+            complexd(s.GroundEpsR * s.MediumMuR / (s.MediumEpsR * s.GroundMuR), 0.0) *
+            complexd(1.0, -s.GroundConductivity /
+                              (2.0 * std::numbers::pi * frequency * s.GroundEpsR * kEpsilon0));
+        const double scale = 1.0 / std::sqrt(std::abs(relative));
+        shape.horizonScale = std::isfinite(scale) && scale > 0.0 ? std::min(scale, 1.0) : 0.0;
+    }
+    return shape;
 }
 
 bool GridResolvesSphere(const AppSettingsBlock& s, const JudgingSphere& judging)

@@ -13,6 +13,7 @@
 // them alone: nothing it finds goes back to those modules.
 #pragma once
 
+#include "engine/SphereQuadrature.h"
 #include "model/Complex.h"
 
 #include <cstddef>
@@ -265,6 +266,16 @@ inline constexpr double kFinestJudgingStep = 0.017453292519943295;
 // and environment of `settings`.
 JudgingSphere JudgingSphereOf(const WireList& wires, double frequency,
                               const AppSettingsBlock& settings);
+
+// The shape of the sphere quadrature's rules (engine/SphereQuadrature.h) at
+// `frequency` (Hz) in the environment of `settings` for a model whose
+// judging sphere is `judging`: its degrees, the upper half space over a
+// ground, and over a real ground the scale in cos(theta) over which the
+// reflection coefficients turn near the horizon, |rho| = 1 / |sqrt of the
+// soil's complex permittivity relative to the medium's| (FarFieldPattern's
+// RealGroundFactor), within (0, 1].
+SphereRuleShape SphereRuleShapeOf(const JudgingSphere& judging, double frequency,
+                                  const AppSettingsBlock& settings);
 
 // Whether the far-field grid of `settings` covers all the space the model
 // radiates into (GridCoversSphere) with steps no coarser than those of the

@@ -51,7 +51,25 @@ double SphereRule::Phi(std::size_t j) const
     return 2.0 * std::numbers::pi * static_cast<double>(j) / static_cast<double>(phiCount);
 }
 
-SphereRule MakeSphereRule(const SphereRuleShape& shape, int level)
+namespace {
+
+// The layout of the rule of `level` for `shape`: its panels in x =
+// cos(theta), the Gauss-Legendre nodes of each, and its points in phi.
+struct RuleLayout {
+    std::vector<double> bounds;       // the panels' ends, ascending
+    std::vector<std::size_t> counts;  // the nodes of each panel
+    std::uint32_t phiCount = 1;
+
+    std::size_t Rings() const
+    {
+        std::size_t rings = 0;
+        for (const std::size_t n : counts)
+            rings += n;
+        return rings;
+    }
+};
+
+void LayOutRule(const SphereRuleShape& shape, int level, RuleLayout& layout)
 {
     // Each level adds two to the degree in both directions: past the band
     // limit the harmonics fall off faster than exponentially, so the next
@@ -66,27 +84,43 @@ SphereRule MakeSphereRule(const SphereRuleShape& shape, int level)
     // [0, h], [h, 4h], [4h, 16h], ... up to 1, each of which keeps the
     // reflection coefficients' pole near x = -h at the same distance
     // relative to its length, so a fixed number of nodes resolves it.
-    std::vector<double> bounds{low};
+    layout.bounds.assign(1, low);
+    layout.counts.clear();
     int extra = 0;
     if (shape.halfSpace && shape.horizonScale > 0.0) {
         for (double b = shape.horizonScale; b < 0.5; b *= 4.0)
-            bounds.push_back(b);
+            layout.bounds.push_back(b);
         // The pole lies about a panel's length from the nearest panel and
         // farther from the others: each further node divides its share of
         // the panel's error by 30 or more.
         extra = 2 + 2 * level;
     }
-    bounds.push_back(1.0);
+    layout.bounds.push_back(1.0);
+    for (std::size_t p = 0; p + 1 < layout.bounds.size(); ++p) {
+        const double share = (layout.bounds[p + 1] - layout.bounds[p]) / span;
+        const auto n = static_cast<std::size_t>(
+            std::ceil(static_cast<double>(degree + 1) * share) + extra);
+        layout.counts.push_back(std::max<std::size_t>(n, 2));
+    }
+    layout.phiCount = static_cast<std::uint32_t>(2 * azimuth + 2);
+}
+
+}  // namespace
+
+SphereRule MakeSphereRule(const SphereRuleShape& shape, int level)
+{
+    RuleLayout layout;
+    LayOutRule(shape, level, layout);
     SphereRule rule;
-    rule.phiCount = static_cast<std::uint32_t>(2 * azimuth + 2);
+    rule.phiCount = layout.phiCount;
+    rule.theta.reserve(layout.Rings());
+    rule.weight.reserve(layout.Rings());
     const double ringShare = 2.0 * std::numbers::pi / static_cast<double>(rule.phiCount);
     std::vector<double> nodes, weights;
-    for (std::size_t p = 0; p + 1 < bounds.size(); ++p) {
-        const double a = bounds[p];
-        const double b = bounds[p + 1];
-        const auto n = static_cast<std::size_t>(
-            std::ceil(static_cast<double>(degree + 1) * (b - a) / span) + extra);
-        GaussLegendreRule(std::max<std::size_t>(n, 2), nodes, weights);
+    for (std::size_t p = 0; p < layout.counts.size(); ++p) {
+        const double a = layout.bounds[p];
+        const double b = layout.bounds[p + 1];
+        GaussLegendreRule(layout.counts[p], nodes, weights);
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             const double x = 0.5 * (a + b) + 0.5 * (b - a) * nodes[i];
             rule.theta.push_back(std::acos(std::clamp(x, -1.0, 1.0)));
@@ -94,6 +128,25 @@ SphereRule MakeSphereRule(const SphereRuleShape& shape, int level)
         }
     }
     return rule;
+}
+
+std::size_t SphereRulePoints(const SphereRuleShape& shape, int level)
+{
+    RuleLayout layout;
+    LayOutRule(shape, level, layout);
+    return layout.Rings() * layout.phiCount;
+}
+
+int SphereLevelsWithin(const SphereRuleShape& shape, int maxLevel, std::size_t budget)
+{
+    std::size_t taken = 0;
+    for (int level = 0; level < maxLevel; ++level) {
+        const std::size_t points = SphereRulePoints(shape, level);
+        if (points > budget - taken)
+            return level;
+        taken += points;
+    }
+    return std::max(maxLevel, 0);
 }
 
 double IntegrateOnRule(const SphereRule& rule, const std::vector<double>& density)

@@ -58,17 +58,29 @@ struct SphereRuleShape {
 // than exponentially past k R plus a few times (k R)^(1/3) (the turning
 // point of the spherical Bessel functions), so L = k R + 2 (k R)^(1/3) + 2
 // leaves below 3e-6 of the power to them (1e-8 for k R under 5), well
-// within what the next rule's comparison shows; `band` is taken at most
-// kLargestBand. Of currents within k rho of a vertical axis it is the
-// degree in phi as well (the cylinder's harmonics J_m(k rho sin theta)
-// fall off alike).
+// within what the next rule's comparison shows. Of currents within k rho
+// of a vertical axis it is the degree in phi as well (the cylinder's
+// harmonics J_m(k rho sin theta) fall off alike). A rule of lower degree
+// than its pattern's aliases the lobes it cannot hold, and two such rules
+// can agree far better than either is right: the degree follows the size,
+// however large; `band` is taken at most kLargestBand only to keep the
+// degree an int (no rule of that size lies within a point budget).
 int BandDegree(double band);
-inline constexpr double kLargestBand = 180.0;
+inline constexpr double kLargestBand = 1e6;
 
 // The rule of refinement `level` (0, 1, ...) for `shape`: level 0 is exact
 // for a polynomial pattern of degree 2 `shape.degree`; each level raises the
 // degree and the nodes of every panel.
 SphereRule MakeSphereRule(const SphereRuleShape& shape, int level);
+
+// The directions of the rule MakeSphereRule(shape, level) makes, counted
+// without making it.
+std::size_t SphereRulePoints(const SphereRuleShape& shape, int level);
+
+// How many of the levels 0, 1, ..., `maxLevel` - 1 of `shape` fit together
+// within `budget` directions, from level 0 on: fewer than 2 where the
+// pattern's size puts even one comparison beyond the budget.
+int SphereLevelsWithin(const SphereRuleShape& shape, int maxLevel, std::size_t budget);
 
 // The integral over `rule` of the densities `density`, ring by ring (phi
 // inner), as many as rule.Points().
@@ -104,3 +116,24 @@ inline constexpr double kSphereTolerance = 1e-4;
 
 // The levels IntegrateOverSphere may take in the far-field step.
 inline constexpr int kSphereMaxLevel = 6;
+
+// The directions every level of one frequency's quadrature may take
+// together at least (SphereLevelsWithin), and the share of the output
+// grid's directions that raises it: a run that asked for a finer grid has
+// taken its time and memory already (a grid direction keeps two complex
+// fields, a quadrature direction one double). 2^23 directions hold all six
+// levels of a structure about 200 wavelengths across (k R = 630: 860,000
+// a level over the whole sphere) and two of one 420 wavelengths across; at
+// a 2,000-unknown array's 10 us a direction on one core they take 80 s,
+// and 64 MB for the largest level's densities.
+inline constexpr std::size_t kSpherePointBudget = std::size_t{1} << 23;
+inline constexpr std::size_t kSphereOutputGridShare = 4;
+
+// The point budget of a run whose output grid holds `outputPoints`
+// directions.
+inline std::size_t SpherePointBudget(std::size_t outputPoints)
+{
+    return outputPoints > kSpherePointBudget / kSphereOutputGridShare
+               ? kSphereOutputGridShare * outputPoints
+               : kSpherePointBudget;
+}

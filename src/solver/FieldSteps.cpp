@@ -79,19 +79,6 @@ void SetMediumFrequency(double f, AppSettingsBlock& s)
     s.WaveNumber = kTwoPi * f * std::sqrt(s.MediumEpsR * kEpsilon0 * s.MediumMuR * kMu0);
 }
 
-// The scale in cos(theta) over which the reflection coefficients of the
-// real ground of `s` turn near the horizon at `f`: |rho| = 1 / |sqrt of the
-// soil's complex permittivity relative to the medium's| (FarFieldPattern's
-// RealGroundFactor), within (0, 1].
-double GroundHorizonScale(double f, const AppSettingsBlock& s)
-{
-    const complexd relative =
-        complexd(s.GroundEpsR * s.MediumMuR / (s.MediumEpsR * s.GroundMuR), 0.0) *
-        complexd(1.0, -s.GroundConductivity / (kTwoPi * f * s.GroundEpsR * kEpsilon0));
-    const double scale = 1.0 / std::sqrt(std::abs(relative));
-    return std::isfinite(scale) && scale > 0.0 ? std::min(scale, 1.0) : 0.0;
-}
-
 // Reads the currents of frequency `index` from "current.tmp".
 void ReadCurrents(std::iostream& file, std::uint16_t index, std::vector<complexd>& currents)
 {
@@ -258,7 +245,10 @@ struct FarFieldPlan {
         SphereRuleShape shape;
         bool outputResolves = false;  // GridResolvesSphere
         bool quadrature = false;      // the sphere is integrated
-        std::size_t budget = 0;       // its first two rules' points
+        // The rules that fit the point budget (SphereLevelsWithin): fewer
+        // than 2 leave the integral unconverged without computing it.
+        int levels = 0;
+        std::size_t budget = 0;  // the points of those rules, all in the progress total
     };
 
     AngleGrid output;
@@ -300,25 +290,31 @@ FarFieldPlan PlanFarField(const StepContext& context)
     // The far field is exact in free space and over a perfect ground; over
     // a finite slab only a directivity below 1 is ruled out.
     plan.exactSphere = environment == 0 || environment == 1;
-    const bool wholeSphere = environment == 0 || finiteSlab;
 
     const std::uint16_t frequencies = RunFrequencyCount(context);
     plan.frequencies.resize(frequencies);
     plan.largestPass = plan.output.Points();
+    // The quadrature's directions at a frequency, every level together:
+    // at least kSpherePointBudget, more where the output grid the user
+    // asked for takes more time and memory already.
+    const std::size_t pointBudget = SpherePointBudget(plan.output.Points());
     for (std::uint16_t i = 0; i < frequencies; ++i) {
         FarFieldPlan::Frequency& at = plan.frequencies[i];
         const double f = context.Frequencies[i];
         at.sphere = JudgingSphereOf(context.Model.Wires, f, s);
-        at.shape.degree = at.sphere.degree;
-        at.shape.azimuthDegree = at.sphere.azimuthDegree;
-        at.shape.halfSpace = !wholeSphere;
-        at.shape.horizonScale = environment == 2 ? GroundHorizonScale(f, s) : 0.0;
+        at.shape = SphereRuleShapeOf(at.sphere, f, s);
         at.outputResolves = GridResolvesSphere(s, at.sphere);
         at.quadrature = sphereRadiated || (circuit && !at.outputResolves && at.sphere.resolves);
         if (at.quadrature) {
-            const std::size_t second = MakeSphereRule(at.shape, 1).Points();
-            at.budget = MakeSphereRule(at.shape, 0).Points() + second;
-            plan.largestPass = std::max(plan.largestPass, second);
+            // Every level the quadrature may take is in the progress total;
+            // the bar is brought to the end of those it did not need.
+            at.levels = SphereLevelsWithin(at.shape, kSphereMaxLevel, pointBudget);
+            if (at.levels >= 2) {
+                for (int level = 0; level < at.levels; ++level)
+                    at.budget += SphereRulePoints(at.shape, level);
+                plan.largestPass =
+                    std::max(plan.largestPass, SphereRulePoints(at.shape, at.levels - 1));
+            }
         }
         plan.progressPoints += plan.output.Points() + at.budget;
     }
@@ -380,19 +376,27 @@ private:
 };
 
 // The quadrature's power of one frequency, computed once where a figure
-// needs it. Its first two rules are in the progress total (the plan's
+// needs it. Every rule it may take is in the progress total (the plan's
 // budget); the bar advances for the points they take.
 class FrequencyQuadrature {
 public:
     FrequencyQuadrature(FarFieldPasses& passes, const FarFieldPlan::Frequency& plan)
-        : passes_(passes), shape_(plan.shape), budget_(plan.budget)
+        : passes_(passes), shape_(plan.shape), levels_(plan.levels), budget_(plan.budget)
     {}
 
-    // The power over the sphere; null where a stop request came.
-    const SpherePower* Power()
+    // The power over the sphere; null where a stop request came. Where not
+    // even two rules of the pattern's size fit the point budget, the
+    // integral is left unconverged, its value `fallback`'s (the output
+    // grid's, whatever it covers), its error the whole of it.
+    const SpherePower* Power(const SpherePower& fallback)
     {
         if (power_)
             return &*power_;
+        if (levels_ < 2) {
+            power_ = SpherePower{fallback.integral, std::abs(fallback.integral), fallback.peak,
+                                 false};
+            return &*power_;
+        }
         const SphereDensities densities = [&](const SphereRule& rule,
                                               std::vector<double>& density) {
             const std::size_t shown = std::min(budget_, rule.Points());
@@ -400,11 +404,7 @@ public:
             return passes_.Rule(rule, shown, density);
         };
         SphereIntegral result;
-        // A structure beyond the largest band starts from that band's
-        // rule, which no refinement within reach makes exact: one
-        // comparison bounds its cost.
-        const int levels = shape_.degree >= BandDegree(kLargestBand) ? 2 : kSphereMaxLevel;
-        if (!IntegrateOverSphere(shape_, kSphereTolerance, 0.0, levels, densities, result))
+        if (!IntegrateOverSphere(shape_, kSphereTolerance, 0.0, levels_, densities, result))
             return nullptr;
         power_ = SpherePower{result.value, result.error, result.peak, result.converged};
         return &*power_;
@@ -416,6 +416,7 @@ public:
 private:
     FarFieldPasses& passes_;
     const SphereRuleShape shape_;
+    const int levels_;
     std::size_t budget_;
     std::optional<SpherePower> power_;
 };
@@ -457,7 +458,9 @@ bool FormFarFieldRecord(StepContext& context, const FarFieldPlan& plan,
                                       output.PhiCount, output.ThetaCount, output.PhiStep,
                                       output.ThetaStart, output.ThetaStep, in.outputIntegral);
     };
-    in.quadrature = [&] { return quadrature.Power(); };
+    in.quadrature = [&] {
+        return quadrature.Power(SpherePower{in.outputIntegral, 0.0, in.outputPeak, false});
+    };
     in.distance = context.Settings.FarFieldDistance;
     in.eta = eta;
     return FormRecordPowers(in, record);

@@ -4,6 +4,7 @@
 #include "solver_fixture.h"
 
 #include "engine/FarField.h"
+#include "engine/InputJudgement.h"
 #include "engine/NearField.h"
 #include "files/PlotBodies.h"
 
@@ -216,8 +217,8 @@ TEST_F(FieldStepTest, FarFieldRecordsEqualThePointRoutine)
 // With lossy lines and a cut as output grid, the average density comes from
 // the sphere quadrature: over the whole sphere in free space, over the upper
 // half over a perfect ground. Either way the radiated power is the input
-// power of a loss-free antenna, and the bar counts the quadrature's
-// directions beside the cut's 25 and ends full.
+// power of a loss-free antenna, and the bar counts the directions of every
+// rule the quadrature may take beside the cut's 25 and ends full.
 TEST_F(FieldStepTest, AveragePowerOfACutCoversTheRadiatingSpace)
 {
     struct Case {
@@ -250,7 +251,13 @@ TEST_F(FieldStepTest, AveragePowerOfACutCoversTheRadiatingSpace)
         for (const std::string& call : run.Calls)
             if (call.rfind("StepProgress ", 0) == 0)
                 advanced += std::stoi(call.substr(13));
-        EXPECT_GT(total, 25);
+        const SphereRuleShape shape = SphereRuleShapeOf(
+            JudgingSphereOf(*ModelWireList, kOneMetreWave, AppSettings), kOneMetreWave,
+            AppSettings);
+        std::size_t rules = 0;
+        for (int level = 0; level < kSphereMaxLevel; ++level)
+            rules += SphereRulePoints(shape, level);
+        EXPECT_EQ(static_cast<std::size_t>(total), 25 + rules);
         EXPECT_EQ(advanced, total);
         const PowerRecord p = ReadPower(0);
         const double radiated = 4.0 * kPi * p.AverageDensity;

@@ -4,9 +4,11 @@
 // quadrature's (refined toward the horizon, where sea water's reflection
 // coefficients turn within a degree); and the quadrature alone over the
 // same dipole's analytic pattern in free space and over the half space, by
-// the structure's size in wavelengths (the rule's degree); the step of a
+// the structure's size in wavelengths (the rule's degree, to 200
+// wavelengths across, the levels within the step's point budget); the step of a
 // lossless 1,000-unknown array on a whole 5-degree grid, which needs no
-// quadrature. Counters:
+// quadrature; the step of a broadside array 100 wavelengths long over
+// average soil, whose quadrature is sized to it. Counters:
 // `points` the directions the quadrature computed, `level` the rule taken.
 #include "bench_model.h"
 #include "engine/SphereQuadrature.h"
@@ -145,6 +147,42 @@ void BM_FarFieldStepLosslessArray(benchmark::State& state)
 }
 BENCHMARK(BM_FarFieldStepLosslessArray)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A broadside array 100 wavelengths long over average soil (13, 0.005 S/m)
+// at 300 MHz: 200 half waves of 9 segments along x, centres half a
+// wavelength apart, half a wavelength up, each fed at its centre; the far
+// field over 5 by 7 directions. The quadrature's rules are sized to
+// k R = 314 (about 220,000 directions a rule).
+void BuildBroadsideArray()
+{
+    CreateModelContainers();
+    LinkModelContainers();
+    benchsupport::ClearModel();
+    const double f = 1.0 / std::sqrt(kEpsilon0 * kMu0);
+    for (int k = 0; k < 200; ++k) {
+        const double x = 0.5 * (k - 99.5);
+        Wire* w = benchsupport::AddDipole({x - 0.225, 0.0, 0.5}, {x + 0.225, 0.0, 0.5}, 9, 0.002);
+        benchsupport::AddVoltageSource(w, 4);
+    }
+    SetSingleFrequencyRun(f, 2);
+    AppSettingsBlock& a = AppSettings;
+    a.GroundZ = 0.0;
+    a.GroundEpsR = 13.0;
+    a.GroundMuR = 1.0;
+    a.GroundConductivity = 0.005;
+    a.PhiStart = 20.0 * kPi / 180.0;
+    a.PhiStep = 15.0 * kPi / 180.0;
+    a.PhiStop = a.PhiStart + 6.0 * a.PhiStep;
+    a.ThetaStart = 10.0 * kPi / 180.0;
+    a.ThetaStep = 10.0 * kPi / 180.0;
+    a.ThetaStop = a.ThetaStart + 4.0 * a.ThetaStep;
+}
+
+void BM_FarFieldStepBroadsideArray(benchmark::State& state)
+{
+    TimeFarFieldStep(state, BuildBroadsideArray);
+}
+BENCHMARK(BM_FarFieldStepBroadsideArray)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The quadrature alone: the pattern of a pair of isotropic sources
 // `state.range(0)` wavelengths apart along a tilted axis (k R = pi times
 // that), over the whole sphere; and a density that turns within `h` of the
@@ -172,8 +210,9 @@ void BM_SphereQuadrature(benchmark::State& state)
         return true;
     };
     SphereIntegral result;
+    const int levels = SphereLevelsWithin(shape, kSphereMaxLevel, SpherePointBudget(0));
     for (auto _ : state) {
-        IntegrateOverSphere(shape, kSphereTolerance, 0.0, kSphereMaxLevel, densities, result);
+        IntegrateOverSphere(shape, kSphereTolerance, 0.0, levels, densities, result);
         benchmark::DoNotOptimize(result.value);
     }
     state.counters["points"] = static_cast<double>(result.points);
@@ -184,6 +223,8 @@ BENCHMARK(BM_SphereQuadrature)
     ->Args({10, 0})
     ->Args({1, 1})
     ->Args({10, 1})
+    ->Args({200, 0})
+    ->Args({200, 1})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -97,9 +97,10 @@ void LayOutRule(const SphereRuleShape& shape, int level, RuleLayout& layout)
     }
     layout.bounds.push_back(1.0);
     for (std::size_t p = 0; p + 1 < layout.bounds.size(); ++p) {
-        const double share = (layout.bounds[p + 1] - layout.bounds[p]) / span;
+        const double a = layout.bounds[p];
+        const double b = layout.bounds[p + 1];
         const auto n = static_cast<std::size_t>(
-            std::ceil(static_cast<double>(degree + 1) * share) + extra);
+            std::ceil(static_cast<double>(degree + 1) * (b - a) / span) + extra);
         layout.counts.push_back(std::max<std::size_t>(n, 2));
     }
     layout.phiCount = static_cast<std::uint32_t>(2 * azimuth + 2);

@@ -122,10 +122,9 @@ inline constexpr int kSphereMaxLevel = 6;
 // grid's directions that raises it: a run that asked for a finer grid has
 // taken its time and memory already (a grid direction keeps two complex
 // fields, a quadrature direction one double). 2^23 directions hold all six
-// levels of a structure about 200 wavelengths across (k R = 630: 860,000
-// a level over the whole sphere) and two of one 420 wavelengths across; at
-// a 2,000-unknown array's 10 us a direction on one core they take 80 s,
-// and 64 MB for the largest level's densities.
+// levels of a structure about 250 wavelengths across (200 wavelengths:
+// k R = 630, 840,000 directions a level over the whole sphere) and two of
+// one 450 wavelengths across, and 34 MB for the largest level's densities.
 inline constexpr std::size_t kSpherePointBudget = std::size_t{1} << 23;
 inline constexpr std::size_t kSphereOutputGridShare = 4;
 

@@ -244,11 +244,11 @@ struct FarFieldPlan {
         JudgingSphere sphere;
         SphereRuleShape shape;
         bool outputResolves = false;  // GridResolvesSphere
-        bool quadrature = false;      // the sphere is integrated
+        bool quadrature = false;      // the sphere is integrated, in the progress total
         // The rules that fit the point budget (SphereLevelsWithin): fewer
         // than 2 leave the integral unconverged without computing it.
         int levels = 0;
-        std::size_t budget = 0;  // the points of those rules, all in the progress total
+        std::size_t budget = 0;  // the points of those rules where `quadrature`
     };
 
     AngleGrid output;
@@ -305,16 +305,15 @@ FarFieldPlan PlanFarField(const StepContext& context)
         at.shape = SphereRuleShapeOf(at.sphere, f, s);
         at.outputResolves = GridResolvesSphere(s, at.sphere);
         at.quadrature = sphereRadiated || (circuit && !at.outputResolves && at.sphere.resolves);
-        if (at.quadrature) {
-            // Every level the quadrature may take is in the progress total;
-            // the bar is brought to the end of those it did not need.
-            at.levels = SphereLevelsWithin(at.shape, kSphereMaxLevel, pointBudget);
-            if (at.levels >= 2) {
-                for (int level = 0; level < at.levels; ++level)
-                    at.budget += SphereRulePoints(at.shape, level);
-                plan.largestPass =
-                    std::max(plan.largestPass, SphereRulePoints(at.shape, at.levels - 1));
-            }
+        // The rules a figure may ask for; where the quadrature is planned,
+        // every level it may take is in the progress total, and the bar is
+        // brought to the end of those it did not need.
+        at.levels = SphereLevelsWithin(at.shape, kSphereMaxLevel, pointBudget);
+        if (at.quadrature && at.levels >= 2) {
+            for (int level = 0; level < at.levels; ++level)
+                at.budget += SphereRulePoints(at.shape, level);
+            plan.largestPass =
+                std::max(plan.largestPass, SphereRulePoints(at.shape, at.levels - 1));
         }
         plan.progressPoints += plan.output.Points() + at.budget;
     }
@@ -385,16 +384,16 @@ public:
     {}
 
     // The power over the sphere; null where a stop request came. Where not
-    // even two rules of the pattern's size fit the point budget, the
-    // integral is left unconverged, its value `fallback`'s (the output
-    // grid's, whatever it covers), its error the whole of it.
-    const SpherePower* Power(const SpherePower& fallback)
+    // even two rules of the pattern's size fit the point budget, nothing is
+    // computed: the integral is left unconverged, its value and peak the
+    // output grid's, `gridIntegral` and `gridPeak` (whatever it covers),
+    // its error the whole of it.
+    const SpherePower* Power(double gridIntegral, double gridPeak)
     {
         if (power_)
             return &*power_;
         if (levels_ < 2) {
-            power_ = SpherePower{fallback.integral, std::abs(fallback.integral), fallback.peak,
-                                 false};
+            power_ = SpherePower{gridIntegral, std::abs(gridIntegral), gridPeak, false};
             return &*power_;
         }
         const SphereDensities densities = [&](const SphereRule& rule,
@@ -458,9 +457,7 @@ bool FormFarFieldRecord(StepContext& context, const FarFieldPlan& plan,
                                       output.PhiCount, output.ThetaCount, output.PhiStep,
                                       output.ThetaStart, output.ThetaStep, in.outputIntegral);
     };
-    in.quadrature = [&] {
-        return quadrature.Power(SpherePower{in.outputIntegral, 0.0, in.outputPeak, false});
-    };
+    in.quadrature = [&] { return quadrature.Power(in.outputIntegral, in.outputPeak); };
     in.distance = context.Settings.FarFieldDistance;
     in.eta = eta;
     return FormRecordPowers(in, record);

@@ -182,14 +182,13 @@ TEST_P(SphereSizes, ConvergedIntegralsHoldToADenseRule)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SphereSizes, ::testing::ValuesIn(kSizeCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, SphereSizes, ::testing::ValuesIn(kSizeCases), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+});
 
 // The point budget: a structure 2,000 wavelengths across over a real ground
 // fits no two rules within the floor of the budget (the far-field step then

@@ -251,9 +251,9 @@ TEST_F(FieldStepTest, AveragePowerOfACutCoversTheRadiatingSpace)
         for (const std::string& call : run.Calls)
             if (call.rfind("StepProgress ", 0) == 0)
                 advanced += std::stoi(call.substr(13));
-        const SphereRuleShape shape = SphereRuleShapeOf(
-            JudgingSphereOf(*ModelWireList, kOneMetreWave, AppSettings), kOneMetreWave,
-            AppSettings);
+        const SphereRuleShape shape =
+            SphereRuleShapeOf(JudgingSphereOf(*ModelWireList, kOneMetreWave, AppSettings),
+                              kOneMetreWave, AppSettings);
         std::size_t rules = 0;
         for (int level = 0; level < kSphereMaxLevel; ++level)
             rules += SphereRulePoints(shape, level);

@@ -16,8 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace ground_power_figures {
@@ -130,6 +132,72 @@ TEST_F(GroundPowerFigures, NoEfficiencyAbove100NoGainAboveDirectivity)
     // The low horizontal dipoles over the image of a perfect ground give off
     // more than they take: some are left out.
     EXPECT_GT(leftOut, 0);
+}
+
+// Held out: seeded small models over a real ground (a wire of drawn length,
+// tilt, height and load over drawn soil, by the three ground methods): the
+// efficiency and gain are left out exactly where the sphere holds more than
+// goes in, and wherever they are shown they are what they were before,
+// the sphere's power over the input power.
+TEST_F(GroundPowerFigures, DrawnModelsLeftOutOnlyWhereTheSphereExceedsTheInput)
+{
+    std::mt19937 draw(7103);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const char* const grounds[] = {"GN 2 0 0 0 %.9g %.9g\n", "GN 0 0 0 0 %.9g %.9g\n",
+                                   "GN 2 16 0 0 %.9g %.9g 2.5 0.001\n"};
+    for (int k = 0; k < 16; ++k) {
+        const double frequency = 3.0 + 27.0 * unit(draw);  // MHz
+        const double lambda = 299.792458 / frequency;
+        const double length = lambda * (0.2 + 0.4 * unit(draw));
+        const double tilt = 0.5 * std::numbers::pi * std::pow(unit(draw), 2.0);  // from horizontal
+        const double height = lambda * (0.003 + 0.15 * unit(draw));
+        const double epsR = 4.0 + 76.0 * unit(draw);
+        const double sigma = std::pow(10.0, -3.0 + 3.7 * unit(draw));
+        const double load = unit(draw) < 0.3 ? 20.0 * unit(draw) : 0.0;
+        const double dx = length * std::cos(tilt);
+        const double dz = length * std::sin(tilt);
+        char text[256];
+        std::string deck = "CM drawn\nCE\n";
+        std::snprintf(text, sizeof text, "GW 1 11 %.9g 0 %.9g %.9g 0 %.9g 0.001\nGE 1\n",
+                      -0.5 * dx, height, 0.5 * dx, height + dz);
+        deck += text;
+        if (load > 0.0) {
+            std::snprintf(text, sizeof text, "LD 0 1 6 6 %.9g 0 0\n", load);
+            deck += text;
+        }
+        std::snprintf(text, sizeof text, grounds[k % 3], epsR, sigma);
+        deck += text;
+        std::snprintf(text, sizeof text,
+                      "EX 0 1 6 0 1 0\nFR 0 1 0 0 %.9g 0\nRP 0 10 25 1000 0 0 10 15\nEN\n",
+                      frequency);
+        deck += text;
+        SCOPED_TRACE(deck);
+        QString failure;
+        TForm_Main& w = StartAfresh(failure);
+        ImportDeckText(w, deck);
+        w.Simulate_RunALLExecute(nullptr);
+        StopWatching();
+        ASSERT_EQ(failure, "");
+        const std::vector<QStringList> rows = GridRows(w);
+        ASSERT_EQ(rows.size(), 1u);
+        const ResultTable budget = PowerBudgetTable();
+        const std::optional<double> input = GridNumber(budget.Value(kBudgetInput, 0).trimmed());
+        const std::optional<double> radiated =
+            GridNumber(budget.Value(kBudgetRadiated, 0).trimmed());
+        ASSERT_TRUE(input && radiated);
+        const double share = *radiated / *input;
+        const std::optional<double> eff = GridNumber(rows[0][kEff]);
+        if (share <= 1.0) {
+            ASSERT_TRUE(eff.has_value());
+        }
+        if (eff) {
+            EXPECT_NEAR(*eff, 100.0 * share, 1e-3 * *eff);
+            EXPECT_LE(*eff, 100.0 * (1.0 + 1e-3));
+        } else {
+            EXPECT_GT(share, 1.0);
+            EXPECT_TRUE(w.MemoSide->toPlainText().contains(kExceeds));
+        }
+    }
 }
 
 }  // namespace ground_power_figures

@@ -132,10 +132,7 @@ struct PowerRecord {
 // known, and no radiated power, directivity, gain or efficiency is formed
 // from the record. A density below zero is never a measured one.
 inline constexpr double kSphereNotConverged = -1.0;
-inline bool SphereNotConverged(const PowerRecord& record)
-{
-    return record.AverageDensity < 0.0;
-}
+inline bool SphereNotConverged(const PowerRecord& record) { return record.AverageDensity < 0.0; }
 
 void WritePowerRecord(platform::BinaryWriter& out, const PowerRecord& record);
 // Reads record `index` (found by one seek to 56 x index).

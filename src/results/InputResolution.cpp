@@ -211,8 +211,7 @@ QString UnconvergedWords(const QString& frequencies, const QString& unit, const 
 // the input power, the first ending in `end`: the cause, and over a real
 // ground whose method takes the input impedance over the perfect ground's
 // image, what that method counts and the method that fits.
-QString SphereExceedsInputWords(const QString& frequencies, const QString& unit,
-                                const QString& end)
+QString SphereExceedsInputWords(const QString& frequencies, const QString& unit, const QString& end)
 {
     const AppSettingsBlock& s = AppSettings;
     QString words = QStringLiteral("At %1 %2 the power the far-field sphere collects exceeds the "

@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <cstdio>
+#include <numbers>
 #include <optional>
 #include <random>
 #include <string>
@@ -158,8 +158,8 @@ TEST_F(GroundPowerFigures, DrawnModelsLeftOutOnlyWhereTheSphereExceedsTheInput)
         const double dz = length * std::sin(tilt);
         char text[256];
         std::string deck = "CM drawn\nCE\n";
-        std::snprintf(text, sizeof text, "GW 1 11 %.9g 0 %.9g %.9g 0 %.9g 0.001\nGE 1\n",
-                      -0.5 * dx, height, 0.5 * dx, height + dz);
+        std::snprintf(text, sizeof text, "GW 1 11 %.9g 0 %.9g %.9g 0 %.9g 0.001\nGE 1\n", -0.5 * dx,
+                      height, 0.5 * dx, height + dz);
         deck += text;
         if (load > 0.0) {
             std::snprintf(text, sizeof text, "LD 0 1 6 6 %.9g 0 0\n", load);

@@ -250,8 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DoorDeck{"real-ground-partial-grid.nec"},
                       DoorDeck{"coarse-grid-lossless.nec"}, DoorDeck{"lossy-dipole-cut.nec"},
                       DoorDeck{"lossy-dipole-partial-grid.nec"},
-                      DoorDeck{"lossy-loop-ground-cut.nec"},
-                      DoorDeck{"low-dipole-poor-soil.nec"}),
+                      DoorDeck{"lossy-loop-ground-cut.nec"}, DoorDeck{"low-dipole-poor-soil.nec"}),
     [](const ::testing::TestParamInfo<DoorDeck>& info) {
         return testsupport::TestNamePart(info.param.name);
     });

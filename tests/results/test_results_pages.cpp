@@ -356,7 +356,7 @@ TEST_F(FarFieldPass, LosslessModelTheSphereContradictsShowsTheSpheresFigures)
 struct SphereVerdictCase {
     const char* name;
     std::int32_t environment;
-    double sphere;  // W; kSphereNotConverged: the record's sentinel
+    double sphere;               // W; below zero: the record says kSphereNotConverged
     std::vector<QString> cells;  // Dir., Gain, Eff.
     const char* words;           // nullptr: no note
 };
@@ -390,23 +390,34 @@ TEST_P(SphereVerdicts, LeaveOutWhatTheSphereCannotHold)
 
 INSTANTIATE_TEST_SUITE_P(
     Records, SphereVerdicts,
-    ::testing::Values(
-        SphereVerdictCase{"RealGroundSphereBelowInput", 2, 0.5,
-                          {FormatNumber(10.0 * std::log10(1.64 / 0.5)),
-                           FormatNumber(10.0 * std::log10(1.64)), "50"},
-                          nullptr},
-        // Within the sphere's error (1e-4 of it) of the input power: shown.
-        SphereVerdictCase{"RealGroundSphereAtInput", 2, 1.00005,
-                          {FormatNumber(10.0 * std::log10(1.64 / 1.00005)),
-                           FormatNumber(10.0 * std::log10(1.64)), "100.005"},
-                          nullptr},
-        SphereVerdictCase{"RealGroundSphereAboveInput", 2, 2.4,
-                          {FormatNumber(10.0 * std::log10(1.64 / 2.4)), " ", " "},
-                          "exceeds the input power by more than both their errors"},
-        SphereVerdictCase{"FreeSpaceUnconverged", 0, -1.0, {" ", " ", " "},
-                          "the far-field sphere's integral did not converge"},
-        SphereVerdictCase{"RealGroundUnconverged", 2, -1.0, {" ", " ", " "},
-                          "the far-field sphere's integral did not converge"}),
+    ::testing::Values(SphereVerdictCase{"RealGroundSphereBelowInput",
+                                        2,
+                                        0.5,
+                                        {FormatNumber(10.0 * std::log10(1.64 / 0.5)),
+                                         FormatNumber(10.0 * std::log10(1.64)), "50"},
+                                        nullptr},
+                      // Within the sphere's error (1e-4 of it) of the input power: shown.
+                      SphereVerdictCase{"RealGroundSphereAtInput",
+                                        2,
+                                        1.00005,
+                                        {FormatNumber(10.0 * std::log10(1.64 / 1.00005)),
+                                         FormatNumber(10.0 * std::log10(1.64)), "100.005"},
+                                        nullptr},
+                      SphereVerdictCase{"RealGroundSphereAboveInput",
+                                        2,
+                                        2.4,
+                                        {FormatNumber(10.0 * std::log10(1.64 / 2.4)), " ", " "},
+                                        "exceeds the input power by more than both their errors"},
+                      SphereVerdictCase{"FreeSpaceUnconverged",
+                                        0,
+                                        -1.0,
+                                        {" ", " ", " "},
+                                        "the far-field sphere's integral did not converge"},
+                      SphereVerdictCase{"RealGroundUnconverged",
+                                        2,
+                                        -1.0,
+                                        {" ", " ", " "},
+                                        "the far-field sphere's integral did not converge"}),
     [](const ::testing::TestParamInfo<SphereVerdictCase>& info) {
         return std::string(info.param.name);
     });

@@ -144,8 +144,8 @@ TEST(RecordPowersUnconverged, MarkTheRecordWhereTheQuadratureShapedIt)
         // nothing, the loss stays as judged.
         {"lossy, partial grid", RadiatedPowerFrom::Circuit, false, true, false, 1e-9, 0.5, true,
          1.0, 0.5},
-        {"unresolved input, partial grid", RadiatedPowerFrom::Circuit, false, false, true, 0.0,
-         0.0, true, 0.0, 0.0},
+        {"unresolved input, partial grid", RadiatedPowerFrom::Circuit, false, false, true, 0.0, 0.0,
+         true, 0.0, 0.0},
         {"lossless in doubt, resolving grid", RadiatedPowerFrom::Circuit, true, true, true, 0.5,
          0.0, false, 0.0, 0.0},
     };

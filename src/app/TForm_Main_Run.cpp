@@ -498,13 +498,16 @@ void NoteUnresolvedInputs(TForm_Main& w)
         w.AppendNotes(note);
 }
 
-// The note of a run over the ground of `s`: which soil losses its method
-// counts, which it leaves out, and what its efficiency and gain are then
-// worth; empty unless it is a real ground. The loss terms of the matrix
-// (AddGroundLossTerms) reach only bases with a vertical part less than half
-// a wavelength above the ground and the ground contacts, and none at all
-// with the zero-ohm connections; the reflection-weighted image
-// (RealGroundModel 1) adds none.
+// The note of a run over the ground of `s`: what its method counts and
+// leaves out, and what its efficiency and gain are then worth; empty unless
+// it is a real ground. The loss terms of the matrix (AddGroundLossTerms)
+// reach only bases with a vertical part less than half a wavelength above
+// the ground and the ground contacts, and none at all with the zero-ohm
+// connections; the matrix is otherwise that over a perfect ground's image,
+// while the far field takes the soil's reflection coefficients. The
+// reflection-weighted image (RealGroundModel 1) adds no loss term. The
+// figures can lie above or below those of a full Sommerfeld solution: the
+// far-field step holds them to the sphere's power (SphereBalanceNote).
 QString GroundReachNote(const AppSettingsBlock& s)
 {
     if (s.EnvironmentKind != 2)
@@ -514,28 +517,33 @@ QString GroundReachNote(const AppSettingsBlock& s)
             "Real ground (Reflection Coeff./Asymptotic): the soil acts only through an image "
             "weighted by its plane-wave reflection coefficient; no soil loss is added under "
             "currents close to the ground or at ground connections. Close to lossy soil the "
-            "efficiency and gain can be far off those of NEC's Sommerfeld integration, which is "
-            "not built here.");
+            "input impedance, efficiency and gain can lie above or below those of a full "
+            "Sommerfeld solution, which is not built here.");
     const QString method = s.RealGroundModel == 2 ? QStringLiteral("Radial wire ground screen")
                                                   : QStringLiteral("Sommerfeld-Wait/Asymptotic");
+    const QString pattern = QStringLiteral(
+        "The far field takes the soil's plane-wave reflection coefficients. Efficiency and gain "
+        "can lie above or below those of a full Sommerfeld solution, which is not built here; "
+        "where the far-field sphere holds more power than goes in, no gain or efficiency is "
+        "shown. For horizontal wires close to the soil the Reflection Coeff./Asymptotic method "
+        "fits.");
     if (s.ZeroOhmGNDs != 0)
         return QStringLiteral(
                    "Real ground (%1) with Zero-Ohm connections to gnd: no soil loss is counted, "
-                   "at ground connections or under any wire. Efficiency and gain are upper "
-                   "bounds and can lie far above those over the lossy soil; clear \"Zero-Ohm "
+                   "at ground connections or under any wire: the currents and the input "
+                   "impedance are those over a perfect ground's image. %2 Clear \"Zero-Ohm "
                    "connections to gnd\" on the Setup page to count the soil losses under "
                    "vertical currents.")
-            .arg(method);
+            .arg(method, pattern);
     const QString screen = s.RealGroundModel == 2
                                ? QStringLiteral(" (over the screen, lessened by the radials)")
                                : QString();
     return QStringLiteral(
                "Real ground (%1): the soil losses counted are those under currents with a "
                "vertical part less than half a wavelength above the ground%2 and at ground "
-               "connections; under horizontal currents none. Efficiency and gain are upper "
-               "bounds: close to lossy soil they can lie far above those of NEC's Sommerfeld "
-               "integration, which is not built here.")
-        .arg(method, screen);
+               "connections; under horizontal currents none, so that near the soil even their "
+               "input impedance is that over a perfect ground's image. %3")
+        .arg(method, screen, pattern);
 }
 
 // Says in the notes, after currents over a real ground, which soil losses

@@ -149,7 +149,8 @@ std::optional<double> CalculatorPages::AntennaEfficiency(int index, QString& why
         return *shown.efficiency / 100.0;
     }
     PowerRecord record;
-    if (!ReadPowerRecordOf(index, record))
+    // A record whose sphere did not converge holds no radiated power.
+    if (!ReadPowerRecordOf(index, record) || SphereNotConverged(record))
         return std::nullopt;
     return RadiatedPower(1.0, record);
 }

@@ -169,6 +169,11 @@ bool RadiatedPowerHeldToSphere(double circuit, double sphere, double integration
     return exact && std::abs(circuit - sphere) > integrationError + kCircuitBalanceShare * sphere;
 }
 
+bool SphereExceedsInput(double sphere, double sphereError, double input, double inputNoise)
+{
+    return sphere - input > std::abs(sphereError) + std::abs(inputNoise);
+}
+
 bool CircuitPowerInDoubt(const InputResolution& judged, double inputPower, double lossPower)
 {
     if (lossPower != 0.0 || !judged.lossless)

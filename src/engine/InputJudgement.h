@@ -50,6 +50,16 @@ struct InputResolution {
     // is the solve's power-balance error, not a radiated power.
     // radiatedPower is then false.
     bool balance = false;
+    // Where the radiated power is the sphere's: the sphere's power exceeds
+    // the input power by more than the sphere's integration error and the
+    // input power's rounding (SphereExceedsInput). The model contradicts
+    // itself (an input impedance and a pattern that count the ground
+    // apart): no gain or efficiency is formed from the two.
+    bool sphereExceedsInput = false;
+    // The sphere quadrature the record's powers were formed from, or held
+    // to, did not converge (SphereNotConverged): no radiated power,
+    // directivity, gain or efficiency is formed.
+    bool sphereUnconverged = false;
     // The largest rounding a source's internal impedance leaves in its
     // resistance (SourceFormingBound) times kRoundingMargin, in ohms: the
     // bound a source is held to, above the model's where a current
@@ -193,6 +203,13 @@ inline constexpr double kCircuitBalanceShare = 0.05;
 // covers it.
 bool RadiatedPowerHeldToSphere(double circuit, double sphere, double integrationError,
                                double peakEirp, bool exact);
+
+// Whether the power the far-field sphere collects, `sphere` (W, with its
+// integration error `sphereError`), exceeds the input power `input` (W, with
+// its rounding `inputNoise`) by more than both errors: more power leaves
+// the model than goes in, an efficiency above 100 % and a gain above the
+// directivity that no solve of a passive model gives.
+bool SphereExceedsInput(double sphere, double sphereError, double input, double inputNoise);
 
 // Whether holding input minus loss `inputPower` - `lossPower` (W) of the
 // judgement `judged` to the sphere (RadiatedPowerHeldToSphere) can change

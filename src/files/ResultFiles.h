@@ -127,6 +127,13 @@ struct PowerRecord {
     double StructureLoss = 0.0;   // W
 };
 
+// The average density of a record whose powers were formed from, or held
+// to, a sphere quadrature that did not converge: no power of the sphere is
+// known, and no radiated power, directivity, gain or efficiency is formed
+// from the record. A density below zero is never a measured one.
+inline constexpr double kSphereNotConverged = -1.0;
+inline bool SphereNotConverged(const PowerRecord& record) { return record.AverageDensity < 0.0; }
+
 void WritePowerRecord(platform::BinaryWriter& out, const PowerRecord& record);
 // Reads record `index` (found by one seek to 56 x index).
 bool ReadPowerRecord(platform::BinaryReader& in, std::uint16_t index, PowerRecord& record);

@@ -86,6 +86,10 @@ ShownPowerFigures ShowPowerFigures(const PowerRecord& record, const FarFieldFigu
 {
     constexpr double kInfinite = std::numeric_limits<double>::infinity();
     ShownPowerFigures shown;
+    // No power of the sphere is known: nothing is formed that it could
+    // contradict.
+    if (judged.sphereUnconverged || SphereNotConverged(record))
+        return shown;
     const bool circuit = RadiatedFromCircuit();
     const bool fromCircuit = judged.inputPower && judged.radiatedPower;
     if (!circuit || fromCircuit) {
@@ -96,6 +100,10 @@ ShownPowerFigures ShowPowerFigures(const PowerRecord& record, const FarFieldFigu
     }
     if (shown.radiated)
         shown.directivity = *shown.radiated == 0.0 ? kInfinite : figures.peakEirp / *shown.radiated;
+    // A sphere that holds more than the input power leaves no gain or
+    // efficiency to form from the two.
+    if (judged.sphereExceedsInput)
+        return shown;
     if (judged.inputPower) {
         const double pin = record.InputPower;
         shown.gain = pin == 0.0 ? kInfinite : figures.peakEirp / pin;

@@ -44,7 +44,11 @@ double RadiatedPower(double pin, double loss, double sphereAverage);
 // it over the input power (where that is resolved). The gain is the peak
 // EIRP over the input power; where the input power is not resolved, a
 // model without loss in a lossless setting has the gain of its directivity
-// and an efficiency of 100 %, any other none.
+// and an efficiency of 100 %, any other none. Where the sphere quadrature
+// did not converge (judged.sphereUnconverged, or the record's
+// SphereNotConverged) none of the four is formed; where the sphere's power
+// exceeds the input power (judged.sphereExceedsInput), no gain or
+// efficiency.
 struct ShownPowerFigures {
     std::optional<double> radiated;
     std::optional<double> directivity;  // a ratio; infinite where nothing is radiated

@@ -2,6 +2,7 @@
 
 #include "engine/InputImpedance.h"
 #include "engine/PowerBudget.h"
+#include "engine/SphereQuadrature.h"
 #include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
 #include "files/WorkResultFiles.h"
@@ -33,12 +34,11 @@ double ModelResistanceBound()
 namespace {
 
 // Reads the far-field record of the run's frequency `frequency` where the far
-// field is done and the radiated power is input minus loss; false without
-// one.
+// field is done; false without one.
 bool ReadSphereRecord(double frequency, PowerRecord& record)
 {
     const AppSettingsBlock& s = AppSettings;
-    if (s.FarFieldDone == 0 || !RadiatedFromCircuit())
+    if (s.FarFieldDone == 0)
         return false;
     const std::size_t count = std::min<std::size_t>(s.FrequencyCount, s.Frequencies.size());
     const auto at = std::find(s.Frequencies.begin(), s.Frequencies.begin() + count, frequency);
@@ -56,7 +56,23 @@ bool ReadSphereRecord(double frequency, PowerRecord& record)
 void TakeSphereVerdict(InputResolution& judged, const PowerRecord& record, std::uint16_t firstPort,
                        const complexd* currents, double frequency)
 {
-    if (!RadiatedFromCircuit() || !judged.inputPower || !judged.radiatedPower)
+    if (SphereNotConverged(record)) {
+        judged.sphereUnconverged = true;
+        return;
+    }
+    if (!RadiatedFromCircuit()) {
+        // The radiated power is the sphere's, which converged to
+        // kSphereTolerance of itself: held to the input power, that the
+        // record carries where it is resolved.
+        const double r = AppSettings.FarFieldDistance;
+        const double sphere = 4.0 * std::numbers::pi * (r * r) * record.AverageDensity;
+        if (judged.inputPower && record.InputPower > 0.0 &&
+            SphereExceedsInput(sphere, kSphereTolerance * sphere, record.InputPower,
+                               judged.inputNoise))
+            judged.sphereExceedsInput = true;
+        return;
+    }
+    if (!judged.inputPower || !judged.radiatedPower)
         return;
     if (record.InputPower != 0.0 && record.StructureLoss == record.InputPower) {
         judged.radiatedPower = false;
@@ -109,9 +125,11 @@ std::vector<InputResolution> JudgeRunInputs()
         // The far-field records, where the far field was computed: a record
         // whose loss equals its input power where the currents resolve
         // input minus loss was held to the sphere's power by the far-field
-        // step (RadiatedPowerHeldToSphere).
+        // step (RadiatedPowerHeldToSphere); one whose sphere did not
+        // converge, or whose sphere holds more than the input power, gives
+        // no figures of the sphere's power (TakeSphereVerdict).
         std::ifstream powerFile;
-        if (s.FarFieldDone != 0 && RadiatedFromCircuit())
+        if (s.FarFieldDone != 0)
             powerFile.open(WorkFolderFile(ResultFileName::Poynting), std::ios::binary);
         platform::BinaryReader powerIn(powerFile);
         const double bound = ModelResistanceBound();
@@ -178,17 +196,72 @@ QString UnresolvedInputNote(const std::vector<InputResolution>& judged)
     return notes.join(QLatin1Char(' '));
 }
 
+namespace {
+
+// The sentence on the frequencies `frequencies` (their text, joined) whose
+// sphere quadrature did not converge, ending in `end`.
+QString UnconvergedWords(const QString& frequencies, const QString& unit, const QString& end)
+{
+    return QStringLiteral("At %1 %2 the far-field sphere's integral did not converge for the "
+                          "structure's size: %3")
+        .arg(frequencies, unit, end);
+}
+
+// The sentences on the frequencies `frequencies` whose sphere's power exceeds
+// the input power, the first ending in `end`: the cause, and over a real
+// ground whose method takes the input impedance over the perfect ground's
+// image, what that method counts and the method that fits.
+QString SphereExceedsInputWords(const QString& frequencies, const QString& unit, const QString& end)
+{
+    const AppSettingsBlock& s = AppSettings;
+    QString words = QStringLiteral("At %1 %2 the power the far-field sphere collects exceeds the "
+                                   "input power by more than both their errors allow: the model "
+                                   "gives off more power than it takes, and contradicts itself "
+                                   "there; %3")
+                        .arg(frequencies, unit, end);
+    if (s.EnvironmentKind == 2 && s.RealGroundModel != 1) {
+        const QString method = s.RealGroundModel == 2
+                                   ? QStringLiteral("Radial wire ground screen")
+                                   : QStringLiteral("Sommerfeld-Wait/Asymptotic");
+        words += QStringLiteral(
+                     " The ground method in force (%1) solves the currents over the perfect "
+                     "ground's image, with soil losses added only under vertical currents near "
+                     "the ground, while the pattern takes the soil's reflection coefficients: "
+                     "under horizontal currents near the soil the two disagree. For horizontal "
+                     "wires near the soil the Reflection Coeff./Asymptotic method fits.")
+                     .arg(method);
+    }
+    return words;
+}
+
+}  // namespace
+
 QString SphereBalanceNote(const std::vector<InputResolution>& judged)
 {
     const AppSettingsBlock& s = AppSettings;
     QStringList balance;
     QStringList lossless;
-    for (std::size_t f = 0; f < judged.size() && f < s.Frequencies.size(); ++f)
-        if (judged[f].balance)
-            (judged[f].inputPower ? balance : lossless)
-                << FloatToText(s.Frequencies[f] * s.FrequencyUnitFactor);
+    QStringList unconverged;
+    QStringList exceeds;
+    for (std::size_t f = 0; f < judged.size() && f < s.Frequencies.size(); ++f) {
+        const QString text = FloatToText(s.Frequencies[f] * s.FrequencyUnitFactor);
+        if (judged[f].sphereUnconverged)
+            unconverged << text;
+        else if (judged[f].sphereExceedsInput)
+            exceeds << text;
+        else if (judged[f].balance)
+            (judged[f].inputPower ? balance : lossless) << text;
+    }
     const QString unit = QString::fromLatin1(s.FrequencyUnitText);
     QStringList notes;
+    if (!unconverged.isEmpty())
+        notes << UnconvergedWords(unconverged.join(QStringLiteral(", ")), unit,
+                                  QStringLiteral("no radiated power, directivity, gain or "
+                                                 "efficiency is shown there."));
+    if (!exceeds.isEmpty())
+        notes << SphereExceedsInputWords(exceeds.join(QStringLiteral(", ")), unit,
+                                         QStringLiteral("no gain or efficiency is shown there, "
+                                                        "nor any figure formed from them."));
     if (!lossless.isEmpty())
         notes << QStringLiteral(
                      "At %1 %2 the input power disagrees with the power the far-field sphere "
@@ -217,24 +290,43 @@ namespace {
 // The frequencies `indices` of the run grouped by why they have no input
 // power: formed from resistances that carry no digit (`judged`), or not
 // positive; the groups' sentences end in `unresolvedEnd` and `notPositiveEnd`.
+// Where `sphere`, a frequency whose sphere quadrature did not converge or
+// whose sphere's power exceeds the input power is grouped by that cause
+// first, its sentence ending in `notPositiveEnd`.
 QString NoInputPowerReason(const std::vector<std::size_t>& indices,
                            const std::vector<InputResolution>& judged, const QString& unresolvedEnd,
-                           const QString& notPositiveEnd)
+                           const QString& notPositiveEnd, bool sphere)
 {
     const AppSettingsBlock& s = AppSettings;
+    QStringList unconverged;
+    QStringList exceeds;
     QStringList unresolved;
     QStringList notPositive;
     double bound = ModelResistanceBound();
     for (std::size_t f : indices) {
         const QString text = FloatToText((f < s.Frequencies.size() ? s.Frequencies[f] : 0.0) *
                                          s.FrequencyUnitFactor);
-        const bool noInput = f < judged.size() && !judged[f].inputPower;
+        const InputResolution here = f < judged.size() ? judged[f] : InputResolution{};
+        if (sphere && here.sphereUnconverged) {
+            unconverged << text;
+            continue;
+        }
+        if (sphere && here.sphereExceedsInput) {
+            exceeds << text;
+            continue;
+        }
+        const bool noInput = !here.inputPower;
         (noInput ? unresolved : notPositive) << text;
         if (noInput)
-            bound = std::max(bound, judged[f].formingBound);
+            bound = std::max(bound, here.formingBound);
     }
     const QString unit = QString::fromLatin1(s.FrequencyUnitText);
     QStringList reasons;
+    if (!unconverged.isEmpty())
+        reasons << UnconvergedWords(unconverged.join(QStringLiteral(", ")), unit, notPositiveEnd);
+    if (!exceeds.isEmpty())
+        reasons << SphereExceedsInputWords(exceeds.join(QStringLiteral(", ")), unit,
+                                           notPositiveEnd);
     if (!unresolved.isEmpty())
         reasons << (QString::fromLatin1(kUnresolvedResistanceWords) +
                     QStringLiteral(" at %2 %3: %4"))
@@ -253,14 +345,14 @@ QString NoGainReason(const std::vector<std::size_t>& indices,
 {
     return NoInputPowerReason(indices, judged,
                               QStringLiteral("there is no input power to form a gain from."),
-                              QStringLiteral("there is no gain to form."));
+                              QStringLiteral("there is no gain to form."), true);
 }
 
 QString NoScaleReason(const std::vector<std::size_t>& indices,
                       const std::vector<InputResolution>& judged)
 {
     const QString end = QStringLiteral("there is no input power to scale to.");
-    return NoInputPowerReason(indices, judged, end, end);
+    return NoInputPowerReason(indices, judged, end, end, false);
 }
 
 QString LeftOutNote(const QString& output, const std::vector<std::size_t>& indices)

@@ -33,14 +33,18 @@ InputResolution JudgeInputs(std::span<const complexd> impedances, const complexd
                             std::uint16_t firstPort, double frequency, double bound);
 
 // Takes into `judged` (JudgeSolution of the currents `currents`, port unknowns
-// from `firstPort`, at `frequency`) what the far-field step found on holding
-// input minus loss to the sphere's power, as its record `record` states it
-// where the radiated power is input minus loss: a loss equal to the input
-// power where the currents resolve input minus loss (the solve's
-// power-balance error: radiatedPower false, balance true), or, in a model
-// without loss, an input power of 0 where the currents give one (its
-// sources' resistances are in doubt: inputPower and firstSource false,
-// balance true; its gain is its directivity).
+// from `firstPort`, at `frequency`) what the far-field record `record` says
+// of the sphere's power: a sphere quadrature that did not converge
+// (SphereNotConverged: sphereUnconverged); where the radiated power is the
+// sphere's, a sphere's power above the resolved input power beyond both
+// their errors (SphereExceedsInput, the sphere's error kSphereTolerance of
+// it: sphereExceedsInput); where the radiated power is input minus loss,
+// what the far-field step found on holding it to the sphere's power: a
+// loss equal to the input power where the currents resolve input minus
+// loss (the solve's power-balance error: radiatedPower false, balance
+// true), or, in a model without loss, an input power of 0 where the
+// currents give one (its sources' resistances are in doubt: inputPower and
+// firstSource false, balance true; its gain is its directivity).
 void TakeSphereVerdict(InputResolution& judged, const PowerRecord& record, std::uint16_t firstPort,
                        const complexd* currents, double frequency);
 
@@ -58,9 +62,10 @@ std::vector<InputResolution> JudgeRunInputs();
 // Why no gain can be formed at the frequencies `indices` of the run, whose
 // far-field records hold an input power that is not positive (0 where the
 // far-field step found that no source's resistance carries a digit, negative
-// in a model that takes no power at its sources), grouped by cause: for the
-// box of a plot that leaves them out. `judged` is JudgeRunInputs() (or
-// empty).
+// in a model that takes no power at its sources), whose sphere quadrature
+// did not converge, or whose sphere's power exceeds the input power, grouped
+// by cause: for the box of a plot that leaves them out. `judged` is
+// JudgeRunInputs() (or empty).
 QString NoGainReason(const std::vector<std::size_t>& indices,
                      const std::vector<InputResolution>& judged);
 
@@ -91,6 +96,10 @@ QString UnresolvedInputNote(const std::vector<InputResolution>& judged);
 // sphere's power at some frequency (InputResolution::balance): the
 // frequencies, and where the radiated power, directivity and efficiency
 // shown there come from; for a model without loss, that its input
-// resistance is in doubt there and its gain is its directivity. Empty
-// without any.
+// resistance is in doubt there and its gain is its directivity. Also the
+// frequencies whose sphere quadrature did not converge (sphereUnconverged),
+// and those whose sphere's power exceeds the input power
+// (sphereExceedsInput: the cause and, over a real ground whose method
+// solves over the perfect ground's image, the method that fits), with what
+// is left out there. Empty without any.
 QString SphereBalanceNote(const std::vector<InputResolution>& judged);

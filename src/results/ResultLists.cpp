@@ -262,7 +262,7 @@ void PowerBudgetFieldColumns(ResultTable& table, std::uint16_t f, const PowerRec
 {
     table.SetValue(12, f, Number(figures.peakEirp));
     table.SetValue(13, f, Decibels(figures.peakEirp));
-    table.SetValue(14, f, Number(p.AverageDensity));
+    table.SetValue(14, f, SphereNotConverged(p) ? kUnresolved : Number(p.AverageDensity));
     table.SetValue(15, f, Number(p.PeakDensity));
     table.SetValue(16, f, Number(p.ThetaOfMax * kDegreesPerRadian));
     table.SetValue(17, f, Number(p.PhiOfMax * kDegreesPerRadian));
@@ -380,7 +380,7 @@ ResultTable PowerBudgetTable()
                 table.SetValue(22, f, Number(100.0 * (circuit - sphereAverage) / circuit));
         }
         if (gainTest) {
-            if (!resolved)
+            if (!resolved || judgedHere.sphereUnconverged)
                 table.SetValue(23, f, kUnresolved);
             else if (radiatedNone)
                 table.SetValue(23, f, QStringLiteral("1"));

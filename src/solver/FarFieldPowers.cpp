@@ -10,7 +10,10 @@ namespace {
 // Whether input minus loss `input` - `loss` (W) of a circuit is held to a
 // sphere that resolves the pattern and found off (RadiatedPowerHeldToSphere);
 // nothing where a stop request came while the quadrature was computed.
-std::optional<bool> CircuitPowerHeld(const RecordPowerInputs& in, double input, double loss)
+// `unconverged` is set where the test was made against a quadrature that
+// did not converge, whose verdict holds nothing.
+std::optional<bool> CircuitPowerHeld(const RecordPowerInputs& in, double input, double loss,
+                                     bool& unconverged)
 {
     // Input minus loss is held to the power of a sphere that resolves the
     // pattern: the output grid where it does, else the quadrature; a grid
@@ -31,6 +34,10 @@ std::optional<bool> CircuitPowerHeld(const RecordPowerInputs& in, double input, 
         const SpherePower* sphere = in.quadrature();
         if (sphere == nullptr)
             return std::nullopt;
+        if (!sphere->converged) {
+            unconverged = true;
+            return false;
+        }
         test = *sphere;
     }
     if (!test)
@@ -50,11 +57,16 @@ bool FormRecordPowers(const RecordPowerInputs& in, PowerRecord& record)
     double input = in.inputPower;
     double loss = in.structureLoss;
     double integral = in.outputIntegral;  // the average density's
+    // A quadrature that did not converge holds no power of the sphere: the
+    // record says so (kSphereNotConverged) where its powers were formed
+    // from it or held to it.
+    bool unconverged = false;
     if (in.radiated == RadiatedPowerFrom::Sphere) {
         const SpherePower* sphere = in.quadrature();
         if (sphere == nullptr)
             return false;
         integral = sphere->integral;
+        unconverged = !sphere->converged;
     }
 
     // An input power formed from resistances that carry no digit is
@@ -75,7 +87,7 @@ bool FormRecordPowers(const RecordPowerInputs& in, PowerRecord& record)
     }
     if (in.radiated == RadiatedPowerFrom::Circuit) {
         if (!fromSphere && input != 0.0 && CircuitPowerInDoubt(in.verdict, input, loss)) {
-            const std::optional<bool> held = CircuitPowerHeld(in, input, loss);
+            const std::optional<bool> held = CircuitPowerHeld(in, input, loss, unconverged);
             if (!held)
                 return false;
             if (*held) {
@@ -94,11 +106,12 @@ bool FormRecordPowers(const RecordPowerInputs& in, PowerRecord& record)
             if (sphere == nullptr)
                 return false;
             integral = sphere->integral;
+            unconverged = unconverged || !sphere->converged;
         }
     }
 
     constexpr double kFourPi = 4.0 * std::numbers::pi;
-    record.AverageDensity = integral / (kFourPi * in.eta);
+    record.AverageDensity = unconverged ? kSphereNotConverged : integral / (kFourPi * in.eta);
     record.InputPower = input;
     record.StructureLoss = loss;
     return true;

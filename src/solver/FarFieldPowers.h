@@ -71,6 +71,8 @@ struct RecordPowerInputs {
 };
 
 // Fills the average density (W/m^2), the input power and the structure loss
-// (W) of `record` from `in`. False where a stop request came while the
+// (W) of `record` from `in`. Where the quadrature the powers are formed from
+// or held to did not converge, the average density is kSphereNotConverged
+// (files/ResultFiles.h). False where a stop request came while the
 // quadrature was computed; `record` is then left as it was.
 bool FormRecordPowers(const RecordPowerInputs& in, PowerRecord& record);

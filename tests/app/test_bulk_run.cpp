@@ -187,6 +187,48 @@ TEST_F(BulkRun, DefaultWriterLeavesTheResultListsPatterns)
         << dialogs.Texts().join('|').toStdString();
 }
 
+// A low dipole over poor soil whose far-field sphere holds more than its
+// input power: the bulk run's Power Budget leaves out its efficiency and
+// gain as the window's does, and its project notes say why.
+TEST_F(BulkRun, ContradictedFiguresLeftOutOfTheBudgetWithTheNotesWords)
+{
+    StartBulk();
+    QFile deck(QStringLiteral(VELMOR_TEST_DATA_DIR "/nec/low-dipole-poor-soil.nec"));
+    ASSERT_TRUE(deck.open(QIODevice::ReadOnly));
+    Put("low.nec", deck.readAll());
+    RunBulk({"low.nec"});
+    EXPECT_EQ(dialogs.Texts(), QStringList{Completed(1, 1)})
+        << dialogs.Texts().join('|').toStdString();
+    QFile notes(PathOf("low.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+    const QByteArray text = notes.readAll();
+    EXPECT_TRUE(text.contains("exceeds the input power by more than both their errors"))
+        << text.toStdString();
+    QFile budget(PathOf("low_PowerBudget.csv"));
+    ASSERT_TRUE(budget.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = budget.readAll().split('\n');
+    int efficiency = -1;
+    int gain = -1;
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> cells = line.split(';');
+        for (int c = 0; c < cells.size(); ++c) {
+            if (efficiency < 0 && cells[c].trimmed() == "Efficiency")
+                efficiency = c;
+            if (gain < 0 && cells[c].trimmed() == "Gain")
+                gain = c;
+        }
+    }
+    ASSERT_GE(efficiency, 0);
+    ASSERT_GE(gain, 0);
+    QList<QByteArray> values;
+    for (const QByteArray& line : lines)
+        if (line.trimmed().startsWith("1;"))
+            values = line.split(';');
+    ASSERT_GT(values.size(), std::max(efficiency, gain));
+    EXPECT_EQ(values[efficiency].trimmed().toStdString(), "---");
+    EXPECT_EQ(values[gain].trimmed().toStdString(), "---");
+}
+
 // A progress window that presses "Abort" as soon as the far field of the
 // `abortAt`-th deck starts.
 class FarFieldAborter : public TForm_Processing {

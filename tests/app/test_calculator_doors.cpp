@@ -158,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"current-fed-line.nec", "Input resistance below what the solve resolves"},
         PageCase{"small-loop-5khz.nec", "Input resistance below what the solve resolves"},
         PageCase{"copper-loop-vlf.nec", "formed from the power the far-field sphere collects"},
-        PageCase{"dipole.nec", ""}, PageCase{"yagi.nec", ""}),
+        PageCase{"dipole.nec", ""}, PageCase{"yagi.nec", ""},
+        PageCase{"low-dipole-poor-soil.nec", "exceeds the input power"}),
     [](const ::testing::TestParamInfo<PageCase>& info) {
         return testsupport::TestNamePart(info.param.deck);
     });

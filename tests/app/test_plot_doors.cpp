@@ -177,7 +177,8 @@ TEST_P(PlotDoors, OpenWithTheGridsFigures)
     } else if (withGain.size() < rows.size()) {
         ASSERT_EQ(box.size(), 1) << box.join(u'|').toStdString();
         EXPECT_TRUE(box[0].contains("Input resistance below what the solve resolves") ||
-                    box[0].contains("is not positive"))
+                    box[0].contains("is not positive") ||
+                    box[0].contains("exceeds the input power"))
             << box[0].toStdString();
     } else {
         EXPECT_EQ(box.join(u'|').toStdString(), "");
@@ -221,6 +222,9 @@ TEST_P(PlotDoors, OpenWithTheGridsFigures)
         PlotCut(static_cast<int>(f));
         if (!GridNumber(rows[f][kGain])) {
             ASSERT_EQ(BoxesFrom(before).size(), 1);
+            const QString why = BoxesFrom(before)[0];
+            EXPECT_FALSE(NoGainReason({f}, JudgeRunInputs()).isEmpty());
+            EXPECT_TRUE(why.contains(NoGainReason({f}, JudgeRunInputs()))) << why.toStdString();
             EXPECT_EQ(HandOver(), "");
             continue;
         }
@@ -246,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DoorDeck{"real-ground-partial-grid.nec"},
                       DoorDeck{"coarse-grid-lossless.nec"}, DoorDeck{"lossy-dipole-cut.nec"},
                       DoorDeck{"lossy-dipole-partial-grid.nec"},
-                      DoorDeck{"lossy-loop-ground-cut.nec"}),
+                      DoorDeck{"lossy-loop-ground-cut.nec"}, DoorDeck{"low-dipole-poor-soil.nec"}),
     [](const ::testing::TestParamInfo<DoorDeck>& info) {
         return testsupport::TestNamePart(info.param.name);
     });

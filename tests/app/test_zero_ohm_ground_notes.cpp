@@ -35,15 +35,22 @@ const char* const kImportNote =
 const char* const kSommerfeldWait =
     "Real ground (Sommerfeld-Wait/Asymptotic): the soil losses counted are those under "
     "currents with a vertical part less than half a wavelength above the ground and at ground "
-    "connections; under horizontal currents none. Efficiency and gain are upper bounds";
+    "connections; under horizontal currents none, so that near the soil even their input "
+    "impedance is that over a perfect ground's image. The far field takes the soil's "
+    "plane-wave reflection coefficients. Efficiency and gain can lie above or below those of a "
+    "full Sommerfeld solution";
 const char* const kScreen =
     "Real ground (Radial wire ground screen): the soil losses counted are those under currents "
     "with a vertical part less than half a wavelength above the ground (over the screen, "
-    "lessened by the radials) and at ground connections; under horizontal currents none. "
-    "Efficiency and gain are upper bounds";
+    "lessened by the radials) and at ground connections; under horizontal currents none, so "
+    "that near the soil even their input impedance is that over a perfect ground's image. The "
+    "far field takes the soil's plane-wave reflection coefficients. Efficiency and gain can lie "
+    "above or below";
 const char* const kZeroOhmWait =
     "Real ground (Sommerfeld-Wait/Asymptotic) with Zero-Ohm connections to gnd: no soil loss "
-    "is counted, at ground connections or under any wire. Efficiency and gain are upper bounds";
+    "is counted, at ground connections or under any wire: the currents and the input impedance "
+    "are those over a perfect ground's image. The far field takes the soil's plane-wave "
+    "reflection coefficients. Efficiency and gain can lie above or below";
 const char* const kZeroOhmScreen =
     "Real ground (Radial wire ground screen) with Zero-Ohm connections to gnd: no soil loss is "
     "counted";
@@ -92,6 +99,9 @@ TEST_P(ZeroOhmGroundNotes, BoxAndNotesSayWhatTheGroundCounts)
     }
     EXPECT_EQ(run.count(QStringLiteral("Real ground")), 1) << run.toStdString();
     EXPECT_TRUE(run.contains(QString::fromLatin1(c.runNote))) << run.toStdString();
+    // The figures can lie on either side of a full Sommerfeld solution's:
+    // no method's note calls them bounds.
+    EXPECT_FALSE(run.contains(QStringLiteral("upper bound"))) << run.toStdString();
 }
 
 const std::string kWait = "GN 2 0 0 0 13 0.005\n";

@@ -348,6 +348,80 @@ TEST_F(FarFieldPass, LosslessModelTheSphereContradictsShowsTheSpheresFigures)
     EXPECT_EQ(SphereBalanceNote(JudgeRunInputs()), "");
 }
 
+// The sphere's power against the record's input power (1 W) over a real
+// ground, where the radiated power is the sphere's, and a record whose
+// sphere quadrature did not converge in free space and over a real ground:
+// what the grid shows of Dir., Gain and Eff., the gain chart's points, and
+// the words of the run's note and of a plot's box.
+struct SphereVerdictCase {
+    const char* name;
+    std::int32_t environment;
+    double sphere;               // W; below zero: the record says kSphereNotConverged
+    std::vector<QString> cells;  // Dir., Gain, Eff.
+    const char* words;           // nullptr: no note
+};
+
+void PrintTo(const SphereVerdictCase& c, std::ostream* os) { *os << c.name; }
+
+class SphereVerdicts : public FarFieldPass,
+                       public ::testing::WithParamInterface<SphereVerdictCase> {};
+
+TEST_P(SphereVerdicts, LeaveOutWhatTheSphereCannotHold)
+{
+    const SphereVerdictCase& c = GetParam();
+    AppSettings.EnvironmentKind = c.environment;
+    AppSettings.CurrentsDone = 1;
+    WriteCurrents({{0.0, 0.25, 0.0}});
+    const double area = kArea * 100.0 * 100.0;
+    power.AverageDensity = c.sphere < 0.0 ? kSphereNotConverged : c.sphere / area;
+    WriteFiles();
+    pages->Refresh(false);
+    EXPECT_EQ(Cells(2, 6, 8), QStringList(c.cells.begin(), c.cells.end()));
+    EXPECT_EQ(Points(5).size(), c.cells[1] == " " ? 0u : 1u);
+    const QString note = SphereBalanceNote(JudgeRunInputs());
+    const QString box = NoGainReason({0}, JudgeRunInputs());
+    if (c.words == nullptr) {
+        EXPECT_EQ(note.toStdString(), "");
+        return;
+    }
+    EXPECT_TRUE(note.contains(QString::fromLatin1(c.words))) << note.toStdString();
+    EXPECT_TRUE(box.contains(QString::fromLatin1(c.words))) << box.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, SphereVerdicts,
+    ::testing::Values(SphereVerdictCase{"RealGroundSphereBelowInput",
+                                        2,
+                                        0.5,
+                                        {FormatNumber(10.0 * std::log10(1.64 / 0.5)),
+                                         FormatNumber(10.0 * std::log10(1.64)), "50"},
+                                        nullptr},
+                      // Within the sphere's error (1e-4 of it) of the input power: shown.
+                      SphereVerdictCase{"RealGroundSphereAtInput",
+                                        2,
+                                        1.00005,
+                                        {FormatNumber(10.0 * std::log10(1.64 / 1.00005)),
+                                         FormatNumber(10.0 * std::log10(1.64)), "100.005"},
+                                        nullptr},
+                      SphereVerdictCase{"RealGroundSphereAboveInput",
+                                        2,
+                                        2.4,
+                                        {FormatNumber(10.0 * std::log10(1.64 / 2.4)), " ", " "},
+                                        "exceeds the input power by more than both their errors"},
+                      SphereVerdictCase{"FreeSpaceUnconverged",
+                                        0,
+                                        -1.0,
+                                        {" ", " ", " "},
+                                        "the far-field sphere's integral did not converge"},
+                      SphereVerdictCase{"RealGroundUnconverged",
+                                        2,
+                                        -1.0,
+                                        {" ", " ", " "},
+                                        "the far-field sphere's integral did not converge"}),
+    [](const ::testing::TestParamInfo<SphereVerdictCase>& info) {
+        return std::string(info.param.name);
+    });
+
 struct CutOptionCase {
     const char* label;
     std::int32_t farFieldOption;

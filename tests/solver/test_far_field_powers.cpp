@@ -120,4 +120,64 @@ INSTANTIATE_TEST_SUITE_P(Table, RecordPowers, ::testing::ValuesIn(kRecordPowerCa
                              return testsupport::TestNamePart(info.param.name);
                          });
 
+// A quadrature that did not converge: where the record's powers are formed
+// from it or held to it, the record says so (kSphereNotConverged) and keeps
+// the powers as judged, never held to it; where the output grid holds them,
+// the quadrature is not asked and nothing changes.
+TEST(RecordPowersUnconverged, MarkTheRecordWhereTheQuadratureShapedIt)
+{
+    struct Case {
+        const char* name;
+        RadiatedPowerFrom radiated;
+        bool outputResolves;
+        bool inputResolved;
+        bool lossless;
+        double inputNoise;
+        double loss;
+        bool marked;
+        double recordInput;
+        double recordLoss;
+    };
+    const Case cases[] = {
+        {"real ground", RadiatedPowerFrom::Sphere, true, true, false, 1e-9, 0.2, true, 1.0, 0.2},
+        // Held to the quadrature on a partial grid: its verdict holds
+        // nothing, the loss stays as judged.
+        {"lossy, partial grid", RadiatedPowerFrom::Circuit, false, true, false, 1e-9, 0.5, true,
+         1.0, 0.5},
+        {"unresolved input, partial grid", RadiatedPowerFrom::Circuit, false, false, true, 0.0, 0.0,
+         true, 0.0, 0.0},
+        {"lossless in doubt, resolving grid", RadiatedPowerFrom::Circuit, true, true, true, 0.5,
+         0.0, false, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpherePower quadrature{kQuadratureIntegral, 1e-9, 1e-7};
+        quadrature.converged = false;
+        RecordPowerInputs in;
+        in.radiated = c.radiated;
+        in.exactSphere = true;
+        in.outputResolves = c.outputResolves;
+        in.sphereResolves = true;
+        in.verdict.inputPower = c.inputResolved;
+        in.verdict.lossless = c.lossless;
+        in.verdict.inputNoise = c.inputNoise;
+        in.inputPower = 1.0;
+        in.structureLoss = c.loss;
+        in.outputIntegral = kOutputIntegral;
+        in.outputPeak = 0.2;
+        in.outputError = [] { return 1e-3; };
+        in.quadrature = [&]() -> const SpherePower* { return &quadrature; };
+        in.distance = 1.0;
+        in.eta = 1.0;
+        PowerRecord record;
+        ASSERT_TRUE(FormRecordPowers(in, record));
+        EXPECT_EQ(SphereNotConverged(record), c.marked);
+        if (!c.marked) {
+            EXPECT_EQ(record.AverageDensity, kOutputIntegral / (4.0 * std::numbers::pi));
+        }
+        EXPECT_EQ(record.InputPower, c.recordInput);
+        EXPECT_EQ(record.StructureLoss, c.recordLoss);
+    }
+}
+
 }  // namespace

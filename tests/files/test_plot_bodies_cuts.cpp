@@ -169,13 +169,11 @@ TEST_F(PatternCuts, GroundCutRunsFromHorizonToHorizonThroughTheZenith)
         // what one in free space (or over a finite slab) does: "Custom".
         const CutHead cut = OneCut(0, 0, c.ground ? 0 : 3);
         ASSERT_EQ(cut.points.size(), 37u);
-        if (c.ground) {
-            EXPECT_DOUBLE_EQ(cut.start, -kPi / 2) << c.environment;
-            ExpectPoints(cut.points, GroundJoin(0, 36, 19));
-        } else {
-            EXPECT_DOUBLE_EQ(cut.start, 0.0) << c.environment;
-            ExpectPoints(cut.points, FreeSpaceJoin(0, 36, 19));
-        }
+        // Free space seen over the upper half joins its half-planes at the
+        // zenith too: through the nadir, which the grid does not reach, the
+        // opposite half-plane's samples would sit at angles not their own.
+        EXPECT_DOUBLE_EQ(cut.start, -kPi / 2) << c.environment;
+        ExpectPoints(cut.points, GroundJoin(0, 36, 19));
     }
 }
 

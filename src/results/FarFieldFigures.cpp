@@ -1,5 +1,6 @@
 #include "results/FarFieldFigures.h"
 
+#include "engine/BlockFill.h"
 #include "engine/FeederTuner.h"
 #include "engine/InputJudgement.h"
 #include "engine/PatternCut.h"
@@ -63,10 +64,10 @@ FarFieldFigures ComputeFarFieldFigures(const PowerRecord& record, const std::vec
     figures.radiated =
         RadiatedPower(record.InputPower, record.StructureLoss, figures.sphereAverage);
 
-    const double tieShare =
-        PatternTieShare(ResultUnknownCount(*ModelWireList, *ModelConnectList,
-                                           *ModelGNDConnectList, *ModelTransLineList),
-                        AppSettings);
+    // The share the far-field step took the peak with: the structure's
+    // unknowns, which also choose the solve's precision.
+    const double tieShare = PatternTieShare(
+        ModelUnknownCount(*ModelWireList, *ModelConnectList, *ModelGNDConnectList), AppSettings);
     const std::vector<const complexd*> ePhiRows = Rows(ePhi, phiCount, thetaCount);
     const std::vector<const complexd*> eThetaRows = Rows(eTheta, phiCount, thetaCount);
     if (s.FarFieldOption == 0 || s.FarFieldOption == 2) {

@@ -177,6 +177,23 @@ TEST_F(PatternCuts, GroundCutRunsFromHorizonToHorizonThroughTheZenith)
     }
 }
 
+// In free space a grid over theta that reaches neither the nadir nor the
+// zenith cannot be joined into one circle with every sample at its own
+// angle: the cut is its own half-plane; one that starts at the zenith joins
+// there, from minus its last theta.
+TEST_F(PatternCuts, FreeSpaceCutShortOfThePolesKeepsEverySampleAtItsAngle)
+{
+    SetFarFieldGrid(0, 10, 360, 10, 10, 80);
+    CutHead cut = OneCut(0, 0, 3);
+    EXPECT_DOUBLE_EQ(cut.start, 10 * kDeg);
+    ExpectPoints(cut.points, HalfPlane(0, 8));
+
+    SetFarFieldGrid(0, 10, 360, 0, 10, 120);
+    cut = OneCut(0, 0, 3);
+    EXPECT_NEAR(cut.start, -120 * kDeg, 1e-12);
+    ExpectPoints(cut.points, GroundJoin(0, 18, 13));
+}
+
 TEST_F(PatternCuts, OppositeAzimuthIsLookedUpByAngle)
 {
     struct Case {

@@ -10,10 +10,12 @@
 #include "platform/Dialogs.h"
 #include "results/ResultLists.h"
 #include "results/ResultsPages.h"
+#include "solver/RoundingNoise.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -37,46 +39,68 @@ struct RatioDeck {
 
 void PrintTo(const RatioDeck& c, std::ostream* os) { *os << c.deck; }
 
-class PatternRatioDecks : public DeckRunTest, public ::testing::WithParamInterface<RatioDeck> {};
+class PatternRatioDecks : public DeckRunTest, public ::testing::WithParamInterface<RatioDeck> {
+protected:
+    void TearDown() override
+    {
+        currents::TestRoundingNoise = {};
+        DeckRunTest::TearDown();
+    }
+};
 
+// The deck run as it is and with another machine's rounding stood in for
+// (TestRoundingNoise, seeded): the same figures each time.
 TEST_P(PatternRatioDecks, GridCsvAndBudgetAgree)
 {
     const RatioDeck& c = GetParam();
     QString failure;
-    TForm_Main& w = StartWithDeck(c.deck, failure);
-    w.Simulate_RunCurrentsFarFieldExecute(nullptr);
-    ticker.reset();
-    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    TForm_Main* w = &StartWithDeck(c.deck, failure);
+    const QString deck = QDir(Folder()).filePath(QLatin1String(c.deck));
+    for (const std::uint64_t seed : {0u, 1u, 2u, 3u}) {
+        SCOPED_TRACE(testing::Message() << "rounding seed " << seed);
+        if (seed != 0) {
+            w = &StartAfresh(failure);
+            ImportDeck(*w, deck);
+            currents::TestRoundingNoise = {2.0, seed};
+        }
+        w->Simulate_RunCurrentsFarFieldExecute(nullptr);
+        ticker.reset();
+        currents::TestRoundingNoise = {};
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
 
-    const std::vector<QStringList> rows = GridRows(w);
-    const ResultTable budget = PowerBudgetTable();
-    const QString notes = w.MemoSide->toPlainText();
-    EXPECT_TRUE(notes.contains(QLatin1String(c.note))) << notes.toStdString();
+        const std::vector<QStringList> rows = GridRows(*w);
+        const ResultTable budget = PowerBudgetTable();
+        const QString notes = w->MemoSide->toPlainText();
+        EXPECT_TRUE(notes.contains(QLatin1String(c.note))) << notes.toStdString();
 
-    const QString path = QDir(Folder()).filePath(QStringLiteral("grid.csv"));
-    dialogs.QueueFile(path);
-    platform::FileDialogRequest dialog;
-    w.Results->Export(dialog);
-    QFile csv(path);
-    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromLatin1(csv.readAll()).split(QStringLiteral("\r\n"));
+        const QString path =
+            QDir(Folder()).filePath(QStringLiteral("grid%1.csv").arg(static_cast<qulonglong>(seed)));
+        dialogs.QueueFile(path);
+        platform::FileDialogRequest dialog;
+        w->Results->Export(dialog);
+        QFile csv(path);
+        ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+        const QStringList lines =
+            QString::fromLatin1(csv.readAll()).split(QStringLiteral("\r\n"));
 
-    ASSERT_EQ(rows.size(), c.frequencies);
-    for (std::size_t f = 0; f < c.frequencies; ++f) {
-        SCOPED_TRACE(f);
-        const int row = static_cast<int>(f);
-        EXPECT_EQ(budget.Value(kBudgetTheta, row).trimmed(), c.theta);
-        EXPECT_EQ(budget.Value(kBudgetPhi, row).trimmed(), c.phi);
-        // "SEP=;", two title rows, then the frequencies.
-        ASSERT_LT(f + 3, static_cast<std::size_t>(lines.size()));
-        const QStringList cells = lines[static_cast<int>(f) + 3].split(QLatin1Char(';'));
-        for (int k = 0; k < 4; ++k) {
-            SCOPED_TRACE(k);
-            const QString grid = rows[f][kGridRatios[k]];
-            EXPECT_EQ(grid, c.shown[k] ? "0" : "");
-            ASSERT_LT(kGridRatios[k], cells.size());
-            EXPECT_EQ(cells[kGridRatios[k]].trimmed(), grid);
-            EXPECT_EQ(budget.Value(kBudgetRatios[k], row).trimmed(), c.shown[k] ? "0" : "---");
+        ASSERT_EQ(rows.size(), c.frequencies);
+        for (std::size_t f = 0; f < c.frequencies; ++f) {
+            SCOPED_TRACE(f);
+            const int row = static_cast<int>(f);
+            EXPECT_EQ(budget.Value(kBudgetTheta, row).trimmed(), c.theta);
+            EXPECT_EQ(budget.Value(kBudgetPhi, row).trimmed(), c.phi);
+            // "SEP=;", two title rows, then the frequencies.
+            ASSERT_LT(f + 3, static_cast<std::size_t>(lines.size()));
+            const QStringList cells = lines[static_cast<int>(f) + 3].split(QLatin1Char(';'));
+            for (int k = 0; k < 4; ++k) {
+                SCOPED_TRACE(k);
+                const QString grid = rows[f][kGridRatios[k]];
+                EXPECT_EQ(grid, c.shown[k] ? "0" : "");
+                ASSERT_LT(kGridRatios[k], cells.size());
+                EXPECT_EQ(cells[kGridRatios[k]].trimmed(), grid);
+                EXPECT_EQ(budget.Value(kBudgetRatios[k], row).trimmed(),
+                          c.shown[k] ? "0" : "---");
+            }
         }
     }
 }

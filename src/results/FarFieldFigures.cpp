@@ -19,8 +19,8 @@
 #include <algorithm>
 #include <array>
 #include <exception>
-#include <new>
 #include <limits>
+#include <new>
 #include <numbers>
 
 namespace {

@@ -423,8 +423,7 @@ bool FormFarFieldRecord(StepContext& context, const FarFieldPlan& plan,
                         PowerRecord& record)
 {
     const AngleGrid& output = plan.output;
-    const Peak peak =
-        FindPeak(output, fields, PatternTieShare(context.N, context.Settings));
+    const Peak peak = FindPeak(output, fields, PatternTieShare(context.N, context.Settings));
     record.Frequency = f;
     record.PeakDensity = peak.Density / eta;
     record.PhiOfMax = output.Phi(peak.PhiIndex);

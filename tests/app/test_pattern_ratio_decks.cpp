@@ -33,8 +33,8 @@ struct RatioDeck {
     std::size_t frequencies;
     const char* theta;  // Theta (max) and Phi (max) at every frequency
     const char* phi;
-    bool shown[4];      // each ratio shown (0 dB) or left out
-    const char* note;   // a sentence of the notes
+    bool shown[4];     // each ratio shown (0 dB) or left out
+    const char* note;  // a sentence of the notes
 };
 
 void PrintTo(const RatioDeck& c, std::ostream* os) { *os << c.deck; }
@@ -73,15 +73,14 @@ TEST_P(PatternRatioDecks, GridCsvAndBudgetAgree)
         const QString notes = w->MemoSide->toPlainText();
         EXPECT_TRUE(notes.contains(QLatin1String(c.note))) << notes.toStdString();
 
-        const QString path =
-            QDir(Folder()).filePath(QStringLiteral("grid%1.csv").arg(static_cast<qulonglong>(seed)));
+        const QString path = QDir(Folder()).filePath(
+            QStringLiteral("grid%1.csv").arg(static_cast<qulonglong>(seed)));
         dialogs.QueueFile(path);
         platform::FileDialogRequest dialog;
         w->Results->Export(dialog);
         QFile csv(path);
         ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-        const QStringList lines =
-            QString::fromLatin1(csv.readAll()).split(QStringLiteral("\r\n"));
+        const QStringList lines = QString::fromLatin1(csv.readAll()).split(QStringLiteral("\r\n"));
 
         ASSERT_EQ(rows.size(), c.frequencies);
         for (std::size_t f = 0; f < c.frequencies; ++f) {
@@ -98,8 +97,7 @@ TEST_P(PatternRatioDecks, GridCsvAndBudgetAgree)
                 EXPECT_EQ(grid, c.shown[k] ? "0" : "");
                 ASSERT_LT(kGridRatios[k], cells.size());
                 EXPECT_EQ(cells[kGridRatios[k]].trimmed(), grid);
-                EXPECT_EQ(budget.Value(kBudgetRatios[k], row).trimmed(),
-                          c.shown[k] ? "0" : "---");
+                EXPECT_EQ(budget.Value(kBudgetRatios[k], row).trimmed(), c.shown[k] ? "0" : "---");
             }
         }
     }
@@ -109,13 +107,21 @@ const RatioDeck kRatioDecks[] = {
     // One cut over theta from 0 to 180 degrees: the back of the maximum at
     // the horizon, and the half turn behind it, lie in the other
     // half-plane; the cut over phi is not made ("Vertical": 0).
-    {"half-wave-vertical-cut.nec", 1, "90", "0", {true, true, false, false},
+    {"half-wave-vertical-cut.nec",
+     1,
+     "90",
+     "0",
+     {true, true, false, false},
      "F/ B  V is left out at 14.2 MHz"},
     // A dipole along y sees its maximum on the whole x-z circle: the first
     // of it in the grid is the zenith at phi 0 at every frequency. Free
     // space seen over the upper half: the nadir behind the zenith is off
     // the grid.
-    {"y-dipole-upper-half.nec", 10, "0", "0", {true, true, false, false},
+    {"y-dipole-upper-half.nec",
+     10,
+     "0",
+     "0",
+     {true, true, false, false},
      "F/ R  V is left out at 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 MHz"},
 };
 

@@ -356,7 +356,8 @@ TEST_F(PatternCut, PatternsWithoutTiesKeepTheirFigures)
         // The same direction (phi 0 and 360, and the zenith of every row,
         // are one direction each).
         const auto direction = [&](std::size_t p, std::size_t t) {
-            return RHat((g.thetaStart + t * g.thetaStep) * kDeg, (g.phiStart + p * g.phiStep) * kDeg);
+            return RHat((g.thetaStart + t * g.thetaStep) * kDeg,
+                        (g.phiStart + p * g.phiStep) * kDeg);
         };
         ASSERT_NEAR(Dot(direction(f.peak.phiIndex, f.peak.thetaIndex),
                         direction(best / g.thetaCount, best % g.thetaCount)),

@@ -214,8 +214,8 @@ public:
             phiRows.push_back(ePhi.data() + 5 * p);
             thetaRows.push_back(eTheta.data() + 5 * p);
         }
-        const CutRatios r = FrontToBackRatio(phiRows.data(), thetaRows.data(), 5, 5, overPhi, index,
-                                AppSettings);
+        const CutRatios r =
+            FrontToBackRatio(phiRows.data(), thetaRows.data(), 5, 5, overPhi, index, AppSettings);
         // The grid covers whole circles: both ratios are there (NaN would
         // show where one is not).
         constexpr double kNone = std::numeric_limits<double>::quiet_NaN();

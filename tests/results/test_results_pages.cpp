@@ -279,8 +279,8 @@ public:
             phiRows.push_back(ePhi.data() + thetaCount * p);
             thetaRows.push_back(eTheta.data() + thetaCount * p);
         }
-        const CutRatios r = FrontToBackRatio(phiRows.data(), thetaRows.data(), phiCount, thetaCount, overPhi,
-                                index, AppSettings);
+        const CutRatios r = FrontToBackRatio(phiRows.data(), thetaRows.data(), phiCount, thetaCount,
+                                             overPhi, index, AppSettings);
         // The grid covers whole circles: both ratios are there (NaN would
         // show where one is not).
         constexpr double kNone = std::numeric_limits<double>::quiet_NaN();

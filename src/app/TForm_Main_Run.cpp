@@ -36,6 +36,7 @@
 #include "model/WireList.h"
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
+#include "results/FarFieldFigures.h"
 #include "results/InputResolution.h"
 #include "results/ResultsPages.h"
 #include "settings/AppSettings.h"
@@ -451,6 +452,15 @@ void NoteSphereBalance(TForm_Main& w)
         w.AppendNotes(note);
 }
 
+// Names in the notes the front-to-rear and front-to-back ratios the results
+// grid leaves out of the far field just computed, with the direction the
+// grid lacks for each (LeftOutRatiosNote).
+void NoteLeftOutRatios(TForm_Main& w)
+{
+    if (const QString note = LeftOutRatiosNote(); !note.isEmpty())
+        w.AppendNotes(note);
+}
+
 void RunFieldStepCommand(TForm_Main& w, QObject* sender, int mode)
 {
     if (!StartStepRunCommand(w, sender))
@@ -461,6 +471,7 @@ void RunFieldStepCommand(TForm_Main& w, QObject* sender, int mode)
         if (RunStep(w, mode) && mode == kFarFieldMode) {
             w.CalculatorsAfterRun();
             NoteSphereBalance(w);
+            NoteLeftOutRatios(w);
         }
     } else if (!ChainRunning(w)) {
         // The Setup page's edit, stored as the command began, dropped the

@@ -1,11 +1,13 @@
 #include "engine/FeederTuner.h"
 
 #include "engine/MatchingNetworks.h"
+#include "engine/PatternCut.h"
 #include "settings/AppSettings.h"
 
 #include <cmath>
 #include <cstddef>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -40,6 +42,25 @@ double ScaleShuntInverseReactance(double B, double w, double w0)
     if (B == 0.0)
         return 0.0;
     return B > 0.0 ? B * w0 / w : B * w / w0;
+}
+
+// The phi index whose azimuth lies half a turn from that of phi index k,
+// within a millionth of the step; none where the grid holds no such azimuth.
+std::optional<std::size_t> ExactlyOppositePhi(std::size_t k, std::size_t phiCount, double start,
+                                              double step)
+{
+    const double tolerance = 1e-6 * std::abs(step);
+    if (!(tolerance > 0.0))
+        return std::nullopt;
+    const double phi = start + static_cast<double>(k) * step;
+    for (std::size_t j = 0; j < phiCount; ++j) {
+        double d = std::fmod(start + static_cast<double>(j) * step - phi, 2.0 * std::numbers::pi);
+        if (d < 0.0)
+            d += 2.0 * std::numbers::pi;
+        if (std::abs(d - std::numbers::pi) <= tolerance)
+            return j;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -134,14 +155,14 @@ complexd TunerInputImpedance(complexd ZL, const AppSettingsBlock& settings)
     }
 }
 
-complexd FrontToBackRatio(const complexd* const* ephi, const complexd* const* etheta,
-                          std::uint16_t phiCount, std::uint16_t thetaCount, std::uint8_t overPhi,
-                          std::uint16_t index, const AppSettingsBlock& settings, double rounding)
+CutRatios FrontToBackRatio(const complexd* const* ephi, const complexd* const* etheta,
+                           std::uint16_t phiCount, std::uint16_t thetaCount, std::uint8_t overPhi,
+                           std::uint16_t index, const AppSettingsBlock& settings, double tieShare)
 {
     if (phiCount == 0 || thetaCount == 0)
-        return complexd(0.0, 0.0);
+        return {};
     if (overPhi ? index >= thetaCount : index >= phiCount)
-        return complexd(0.0, 0.0);
+        return {};
 
     const AppSettingsBlock& s = settings;
     // Free space and the finite slab let the theta cut run all round; over
@@ -152,86 +173,43 @@ complexd FrontToBackRatio(const complexd* const* ephi, const complexd* const* et
         return std::norm(ephi[p][t]) + std::norm(etheta[p][t]);
     };
 
-    const std::size_t Np = phiCount;
-    const std::size_t Nt = thetaCount;
-    const std::size_t k = index;
+    // The cut's samples in the grid's order (phi outer, theta inner), so
+    // that of powers tied with the largest the front is the one the
+    // far-field step names as the peak (FindPeak); each at its angle round
+    // the cut's circle.
     std::vector<double> P;
+    std::vector<double> angle;
+    double step = 0.0;
     if (overPhi) {
-        P.resize(Np);
-        for (std::size_t i = 0; i < Np; ++i)
-            P[i] = power(i, k);
-    } else if (s.FarFieldOption != 0) {
-        P.resize(Nt);
-        for (std::size_t i = 0; i < Nt; ++i)
-            P[i] = power(k, i);
+        for (std::size_t i = 0; i < phiCount; ++i) {
+            P.push_back(power(i, index));
+            angle.push_back(s.PhiStart + static_cast<double>(i) * s.PhiStep);
+        }
+        step = phiCount > 1 ? s.PhiStep : 0.0;
     } else {
-        // Full sphere: continue the cut through the opposite phi half-plane.
-        const std::size_t h = (Np - 1) / 2;
-        const std::size_t opposite = h < k ? k - h : k + h;
-        P.resize(2 * Nt - 1);
-        const std::size_t first = allRound ? k : opposite;
-        const std::size_t second = allRound ? opposite : k;
-        for (std::size_t i = 0; i < Nt; ++i)
-            P[i] = power(first, allRound ? i : Nt - 1 - i);
-        for (std::size_t i = 1; i < Nt; ++i)
-            P[Nt + i - 1] = power(second, allRound ? Nt - 1 - i : i);
-    }
-    const std::size_t c = P.size();
-
-    // Front: the last of equal maxima.
-    double front = 0.0;
-    std::size_t u = 0;
-    for (std::size_t i = 0; i < c; ++i) {
-        if (P[i] >= front) {
-            front = P[i];
-            u = i;
+        for (std::size_t i = 0; i < thetaCount; ++i) {
+            P.push_back(power(index, i));
+            angle.push_back(s.ThetaStart + static_cast<double>(i) * s.ThetaStep);
+        }
+        step = thetaCount > 1 ? s.ThetaStep : 0.0;
+        // "Full 3D": the half-plane of the opposite azimuth continues the
+        // circle, theta there counting the other way round.
+        if (s.FarFieldOption == 0) {
+            if (const std::optional<std::size_t> opposite =
+                    ExactlyOppositePhi(index, phiCount, s.PhiStart, s.PhiStep))
+                for (std::size_t i = 0; i < thetaCount; ++i) {
+                    P.push_back(power(*opposite, i));
+                    angle.push_back(-(s.ThetaStart + static_cast<double>(i) * s.ThetaStep));
+                }
         }
     }
 
-    // Indices are taken round the cut, so a range or opposite point that
-    // reaches one past the last point lands on the first.
-    auto at = [&](std::size_t i) { return P[i % c]; };
-    double rear = 0.0;
-    auto scan = [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i <= to; ++i) {
-            const double v = at(i);
-            if (v >= rear)
-                rear = v;
-        }
-    };
-
-    const bool halfCut = !overPhi && !allRound;
-    const std::size_t e = halfCut ? c / 2 : c / 4;
-    std::size_t back = 0;
-    if (halfCut) {
-        if (u <= e)
-            scan(e, c - 1);
-        else
-            scan(0, e);
-    } else if (u <= e) {
-        scan(u + e, u + 3 * e);
-        back = u + 2 * e;
-    } else if (u <= 2 * e) {
-        scan(u + e, c - 1);
-        scan(0, u - e);
-        back = u + 2 * e;
-    } else if (u <= 3 * e) {
-        scan(u + e, c - 1);
-        scan(0, u - e);
-        back = u - 2 * e;
-    } else {
-        scan(u - 3 * e, u - e);
-        back = u - 2 * e;
-    }
-
-    // The front is the largest power of the cut, so neither ratio is below
-    // 0 dB; one within the powers' rounding of it is 0 dB.
-    const auto decibels = [&](double other) {
-        return front - other <= rounding * front ? 0.0 : 10.0 * std::log10(front / other);
-    };
-    const double frontToRear = rear != 0.0 ? decibels(rear) : 0.0;
-    double frontToBack = 0.0;
-    if (!halfCut && at(back) != 0.0)
-        frontToBack = decibels(at(back));
-    return complexd(frontToRear, frontToBack);
+    const CutBeam beam = FindCutBeam(P, angle, step, !overPhi && !allRound, tieShare);
+    const double front = P[beam.front];
+    CutRatios ratios;
+    if (beam.rear)
+        ratios.frontToRear = FrontRatioDecibels(front, P[*beam.rear], tieShare);
+    if (beam.back)
+        ratios.frontToBack = FrontRatioDecibels(front, P[*beam.back], tieShare);
+    return ratios;
 }

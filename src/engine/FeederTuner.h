@@ -8,9 +8,11 @@
 // thread; the caller sets its RunFrequency first.
 #pragma once
 
+#include "engine/PatternCut.h"
 #include "model/Complex.h"
 
 #include <cstdint>
+#include <optional>
 
 struct AppSettingsBlock;
 
@@ -54,21 +56,29 @@ complexd FeedLineInputImpedance(complexd ZL, const AppSettingsBlock& settings);
 // unchanged.
 complexd TunerInputImpedance(complexd ZL, const AppSettingsBlock& settings);
 
-// Front-to-rear (real part) and front-to-back (imaginary part) ratios in dB of
-// one cut of the power pattern |E-phi|^2 + |E-theta|^2.
+// The front-to-rear and front-to-back ratios in dB of one cut of the power
+// pattern |E-phi|^2 + |E-theta|^2; either is left out (none) where the grid
+// does not hold the directions it needs (FindCutBeam, engine/PatternCut.h).
+struct CutRatios {
+    std::optional<double> frontToRear;  // none where the cut does not cover the rear
+    std::optional<double> frontToBack;  // none where the back is no direction of the grid
+};
+
+// The ratios of one cut of the grids. ephi and etheta are [phi][theta] grids
+// of phiCount x thetaCount values (row pointers indexed from 0) at the
+// angles of the settings (PhiStart + i PhiStep, ThetaStart + j ThetaStep).
+// overPhi = 1 cuts over phi at the theta index `index`; overPhi = 0 cuts
+// over theta at the phi index `index`, continued through the half-plane of
+// the opposite azimuth (where the grid holds it) with the "Full 3D"
+// far-field option. Reads FarFieldOption, EnvironmentKind, FiniteSlab and
+// the grid's angles. An empty grid or an index outside it gives no ratio.
 //
-// ephi and etheta are [phi][theta] grids of phiCount x thetaCount values
-// (row pointers indexed from 0). overPhi = 1 cuts over phi at the theta index
-// `index`; overPhi = 0 cuts over theta at the phi index `index`, continued
-// through the opposite phi half-plane with the "Full 3D" far-field option.
-// Reads FarFieldOption, EnvironmentKind and FiniteSlab. An empty grid or an
-// index outside it gives 0 for both ratios.
-//
-// `rounding` is the relative rounding of each power of the grids: a ratio of
-// two powers that differ by no more than `rounding` of the larger is 0 dB,
-// not the 1E-14 dB that a pattern symmetric to its rounding (a dipole on the
-// z axis over phi) gives otherwise, changing with the machine's arithmetic.
-complexd FrontToBackRatio(const complexd* const* ephi, const complexd* const* etheta,
-                          std::uint16_t phiCount, std::uint16_t thetaCount, std::uint8_t overPhi,
-                          std::uint16_t index, const AppSettingsBlock& settings,
-                          double rounding = 0.0);
+// `tieShare` is the share within which two powers are one
+// (PatternTieShare): of tied maxima the front is the first in the grid's
+// order, and a ratio of two tied powers is 0 dB, not the 1E-14 dB a
+// pattern symmetric to its rounding gives otherwise, changing with the
+// machine's arithmetic.
+CutRatios FrontToBackRatio(const complexd* const* ephi, const complexd* const* etheta,
+                           std::uint16_t phiCount, std::uint16_t thetaCount, std::uint8_t overPhi,
+                           std::uint16_t index, const AppSettingsBlock& settings,
+                           double tieShare = kPatternTieFloor);

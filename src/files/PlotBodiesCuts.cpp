@@ -95,7 +95,27 @@ Cut MakeCut(std::uint8_t flag, std::uint16_t index, std::uint16_t phiCount,
     const std::uint16_t back = *opposite;
     cut.points.reserve(2u * thetaCount - 1u);
     const bool freeSpace = s.EnvironmentKind == 0 || (s.EnvironmentKind == 3 && s.FiniteSlab == 1);
-    if (freeSpace) {
+    // In free space the two half-planes meet at the nadir where theta
+    // reaches it; a grid that stops short of it (the upper half) joins them
+    // at the zenith, so that every sample lies at its own angle round the
+    // circle (the opposite half-plane at minus its theta). A grid that
+    // reaches neither pole is its own half-plane alone.
+    const double lastTheta = s.ThetaStart + (thetaCount - 1) * s.ThetaStep;
+    const double poleTolerance = 1e-6 * std::abs(s.ThetaStep);
+    const bool throughNadir = std::abs(lastTheta - kPi) <= poleTolerance;
+    if (freeSpace && !throughNadir) {
+        if (!(std::abs(s.ThetaStart) <= poleTolerance)) {
+            cut.points.resize(0);
+            for (std::uint16_t t = 0; t < thetaCount; ++t)
+                cut.points.push_back({index, t});
+            return cut;
+        }
+        cut.start = -lastTheta;
+        for (int t = thetaCount - 1; t >= 0; --t)
+            cut.points.push_back({back, static_cast<std::uint16_t>(t)});
+        for (std::uint16_t t = 1; t < thetaCount; ++t)
+            cut.points.push_back({index, t});
+    } else if (freeSpace) {
         for (std::uint16_t t = 0; t < thetaCount; ++t)
             cut.points.push_back({index, t});
         for (int t = thetaCount - 2; t >= 0; --t)

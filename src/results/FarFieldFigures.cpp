@@ -1,16 +1,26 @@
 #include "results/FarFieldFigures.h"
 
+#include "engine/BlockFill.h"
 #include "engine/FeederTuner.h"
 #include "engine/InputJudgement.h"
+#include "engine/PatternCut.h"
 #include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
+#include "files/WorkResultFiles.h"
+#include "model/Arrays.h"
+#include "model/Helpers.h"
 #include "model/ModelContainers.h"
 #include "model/TransLine.h"
 #include "results/AngleIndex.h"
 #include "settings/AppSettings.h"
 
+#include <QStringList>
+
 #include <algorithm>
+#include <array>
+#include <exception>
 #include <limits>
+#include <new>
 #include <numbers>
 
 namespace {
@@ -24,12 +34,6 @@ std::vector<const complexd*> Rows(const std::vector<complexd>& grid, std::uint16
         pointers[r] = grid.data() + std::size_t{r} * columns;
     return pointers;
 }
-
-// The relative rounding of a power of the far-field grids, in units of
-// n eps for a model of n unknowns: each field sums a term of every unknown,
-// and the power squares it. The powers of a dipole on the z axis over phi,
-// equal but for that rounding, lie 0.55 n eps apart (41 unknowns).
-constexpr double kPatternRounding = 8.0;
 
 }  // namespace
 
@@ -60,23 +64,23 @@ FarFieldFigures ComputeFarFieldFigures(const PowerRecord& record, const std::vec
     figures.radiated =
         RadiatedPower(record.InputPower, record.StructureLoss, figures.sphereAverage);
 
-    const double rounding = kPatternRounding *
-                            ResultUnknownCount(*ModelWireList, *ModelConnectList,
-                                               *ModelGNDConnectList, *ModelTransLineList) *
-                            std::numeric_limits<double>::epsilon();
+    // The share the far-field step took the peak with: the structure's
+    // unknowns, which also choose the solve's precision.
+    const double tieShare = PatternTieShare(
+        ModelUnknownCount(*ModelWireList, *ModelConnectList, *ModelGNDConnectList), AppSettings);
     const std::vector<const complexd*> ePhiRows = Rows(ePhi, phiCount, thetaCount);
     const std::vector<const complexd*> eThetaRows = Rows(eTheta, phiCount, thetaCount);
     if (s.FarFieldOption == 0 || s.FarFieldOption == 2) {
         const std::uint16_t index =
             NearestGridIndex(record.ThetaOfMax, s.ThetaStart, s.ThetaStep, thetaCount);
         figures.horizontal = FrontToBackRatio(ePhiRows.data(), eThetaRows.data(), phiCount,
-                                              thetaCount, 1, index, AppSettings, rounding);
+                                              thetaCount, 1, index, AppSettings, tieShare);
     }
     if (s.FarFieldOption == 0 || s.FarFieldOption == 1) {
         const std::uint16_t index =
             NearestGridIndex(record.PhiOfMax, s.PhiStart, s.PhiStep, phiCount);
         figures.vertical = FrontToBackRatio(ePhiRows.data(), eThetaRows.data(), phiCount,
-                                            thetaCount, 0, index, AppSettings, rounding);
+                                            thetaCount, 0, index, AppSettings, tieShare);
     }
     return figures;
 }
@@ -114,4 +118,54 @@ ShownPowerFigures ShowPowerFigures(const PowerRecord& record, const FarFieldFigu
         shown.efficiency = 100.0;
     }
     return shown;
+}
+
+QString LeftOutRatiosNote()
+{
+    const AppSettingsBlock& s = AppSettings;
+    if (s.FarFieldDone == 0 || s.IncidentWave != 0)
+        return {};
+    // F/ R H, F/ B H, F/ R V, F/ B V: the frequencies that leave each out.
+    std::array<QStringList, 4> leftOut;
+    try {
+        FarFieldResultFiles files;
+        const std::size_t count = std::min<std::size_t>(s.FrequencyCount, s.Frequencies.size());
+        for (std::size_t f = 0; f < count; ++f) {
+            files.Read(static_cast<std::uint16_t>(f));
+            const FarFieldFigures figures = ComputeFarFieldFigures(
+                files.Power, files.EPhi, files.ETheta, files.PhiCount(), files.ThetaCount());
+            const std::array<bool, 4> missing = {
+                !figures.horizontal.frontToRear, !figures.horizontal.frontToBack,
+                !figures.vertical.frontToRear, !figures.vertical.frontToBack};
+            const QString frequency = FloatToText(s.Frequencies[f] * s.FrequencyUnitFactor);
+            for (std::size_t k = 0; k < missing.size(); ++k)
+                if (missing[k])
+                    leftOut[k] << frequency;
+        }
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const AllocationError&) {
+        throw;
+    } catch (const std::exception&) {
+        return {};
+    }
+    static const char* const kNames[4] = {"F/ R  H", "F/ B  H", "F/ R  V", "F/ B  V"};
+    static const char* const kCuts[2] = {"over phi at the theta", "over theta at the phi"};
+    const QString unit = QString::fromLatin1(s.FrequencyUnitText);
+    QStringList notes;
+    for (std::size_t k = 0; k < leftOut.size(); ++k) {
+        if (leftOut[k].isEmpty())
+            continue;
+        const bool rear = k % 2 == 0;
+        const QString why =
+            rear ? QStringLiteral("the far-field grid does not cover the half turn behind the "
+                                  "maximum in the cut %1 of the maximum (above a ground: the "
+                                  "side of the zenith away from it)")
+                 : QStringLiteral("the direction opposite the maximum in the cut %1 of the "
+                                  "maximum is no direction of the far-field grid");
+        notes << QStringLiteral("%1 is left out at %2 %3: %4.")
+                     .arg(QLatin1String(kNames[k]), leftOut[k].join(QStringLiteral(", ")), unit,
+                          why.arg(QLatin1String(kCuts[k / 2])));
+    }
+    return notes.join(QLatin1Char(' '));
 }

@@ -3,7 +3,10 @@
 // front-to-rear and front-to-back ratios of the cuts through the maximum.
 #pragma once
 
+#include "engine/FeederTuner.h"
 #include "model/Complex.h"
+
+#include <QString>
 
 #include <cstdint>
 #include <optional>
@@ -16,12 +19,13 @@ struct FarFieldFigures {
     double sphereAverage = 0.0;  // 4 pi r^2 times the average power density, W
     double peakEirp = 0.0;       // 4 pi r^2 times the peak power density, W
     double radiated = 0.0;       // RadiatedPower of the record, W
-    // Front-to-rear (real part) and front-to-back (imaginary part) ratios in
-    // dB of the cut over phi through the maximum's theta (horizontal) and of
-    // the cut over theta through its phi (vertical); 0 for a cut the
-    // far-field option leaves out.
-    complexd horizontal{0.0, 0.0};
-    complexd vertical{0.0, 0.0};
+    // Front-to-rear and front-to-back ratios in dB of the cut over phi
+    // through the maximum's theta (horizontal) and of the cut over theta
+    // through its phi (vertical); none where the grid does not hold the
+    // direction a ratio needs (FrontToBackRatio, LeftOutRatiosNote); 0 for
+    // a cut the far-field option leaves out.
+    CutRatios horizontal{0.0, 0.0};
+    CutRatios vertical{0.0, 0.0};
 };
 
 // Whether the environment in force takes the radiated power from the
@@ -65,3 +69,10 @@ ShownPowerFigures ShowPowerFigures(const PowerRecord& record, const FarFieldFigu
 FarFieldFigures ComputeFarFieldFigures(const PowerRecord& record, const std::vector<complexd>& ePhi,
                                        const std::vector<complexd>& eTheta, std::uint16_t phiCount,
                                        std::uint16_t thetaCount);
+
+// The words for the front-to-rear and front-to-back ratios the results grid
+// and the power budget leave out (FarFieldFigures): for each ratio, the
+// frequencies of the far-field results where the grid does not hold the
+// direction it needs, and which direction that is. Empty where none is left
+// out, and where the results cannot be read (the grid's refresh names those).
+QString LeftOutRatiosNote();

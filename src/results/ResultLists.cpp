@@ -266,10 +266,14 @@ void PowerBudgetFieldColumns(ResultTable& table, std::uint16_t f, const PowerRec
     table.SetValue(15, f, Number(p.PeakDensity));
     table.SetValue(16, f, Number(p.ThetaOfMax * kDegreesPerRadian));
     table.SetValue(17, f, Number(p.PhiOfMax * kDegreesPerRadian));
-    table.SetValue(18, f, Number(figures.horizontal.real()));
-    table.SetValue(19, f, Number(figures.horizontal.imag()));
-    table.SetValue(20, f, Number(figures.vertical.real()));
-    table.SetValue(21, f, Number(figures.vertical.imag()));
+    // A ratio the grid leaves out (LeftOutRatiosNote) reads "---".
+    const auto ratio = [](const std::optional<double>& decibels) {
+        return decibels ? Number(*decibels) : kUnresolved;
+    };
+    table.SetValue(18, f, ratio(figures.horizontal.frontToRear));
+    table.SetValue(19, f, ratio(figures.horizontal.frontToBack));
+    table.SetValue(20, f, ratio(figures.vertical.frontToRear));
+    table.SetValue(21, f, ratio(figures.vertical.frontToBack));
 }
 
 }  // namespace

@@ -46,6 +46,7 @@
 #include <complex>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -820,18 +821,27 @@ void ResultsPages::FarFieldPass()
                 else
                     SetNumberCell(8, row, *shown.efficiency);
 
-                SetNumberCell(9, row, figures.horizontal.real());
-                SetNumberCell(10, row, figures.horizontal.imag());
-                SetNumberCell(11, row, figures.vertical.real());
-                SetNumberCell(12, row, figures.vertical.imag());
+                // A ratio the grid leaves out is blank; the run's notes say
+                // why (LeftOutRatiosNote).
+                const auto ratioCell = [&](int column, const std::optional<double>& decibels) {
+                    if (decibels)
+                        SetNumberCell(column, row, *decibels);
+                    else
+                        StringGrid_Results->SetCells(column, row, kBlank);
+                };
+                ratioCell(9, figures.horizontal.frontToRear);
+                ratioCell(10, figures.horizontal.frontToBack);
+                ratioCell(11, figures.vertical.frontToRear);
+                ratioCell(12, figures.vertical.frontToBack);
 
+                // The chart of the cut chosen takes the ratios it shows.
                 const bool h = RadioGroup_Pattern->ItemIndex() != 1;
-                if (StringGrid_Results->Cells(9, row) != kBlank &&
-                    StringGrid_Results->Cells(11, row) != kBlank)
-                    rear.Add(x, CellNumber(StringGrid_Results->Cells(h ? 9 : 11, row)), f);
-                if (StringGrid_Results->Cells(10, row) != kBlank &&
-                    StringGrid_Results->Cells(12, row) != kBlank)
-                    back.Add(x, CellNumber(StringGrid_Results->Cells(h ? 10 : 12, row)), f);
+                const int rearColumn = h ? 9 : 11;
+                const int backColumn = h ? 10 : 12;
+                if (StringGrid_Results->Cells(rearColumn, row) != kBlank)
+                    rear.Add(x, CellNumber(StringGrid_Results->Cells(rearColumn, row)), f);
+                if (StringGrid_Results->Cells(backColumn, row) != kBlank)
+                    back.Add(x, CellNumber(StringGrid_Results->Cells(backColumn, row)), f);
             }
         },
         ResultNotDone::Rows);
@@ -981,11 +991,36 @@ void ResultsPages::RadioGroup_RFAnalysisClick()
 
 void ResultsPages::RadioGroup_PatternClick()
 {
-    if (FrequencyRows() < 1 || StringGrid_Results->Cells(9, kFirstRow) == kBlank)
+    // The far-field columns are blank before a far-field run; a ratio the
+    // grid leaves out is blank in one column and may be shown in the other,
+    // so the points are taken again from the cells of the cut chosen.
+    bool farField = false;
+    for (int f = 0; f < FrequencyRows() && !farField; ++f)
+        for (int column = 9; column <= 12; ++column)
+            farField = farField || StringGrid_Results->Cells(column, kFirstRow + f) != kBlank;
+    if (!farField)
         return;
     const bool h = RadioGroup_Pattern->ItemIndex() != 1;
-    RereadColumn(Filled(7), h ? 9 : 11);
-    RereadColumn(Filled(8), h ? 10 : 12);
+    const std::pair<int, int> charts[] = {{7, h ? 9 : 11}, {8, h ? 10 : 12}};
+    for (const auto& [series, column] : charts) {
+        ChartSeries& points = Filled(series);
+        points.BeginFill();
+        try {
+            for (int f = 0; f < FrequencyRows(); ++f) {
+                const QString cell = StringGrid_Results->Cells(column, kFirstRow + f);
+                if (cell != kBlank)
+                    points.Add(CellNumber(StringGrid_Results->Cells(1, kFirstRow + f)),
+                               CellNumber(cell), f);
+            }
+        } catch (...) {
+            // A cell that is no number: the rows before it are drawn.
+            points.Commit();
+            ApplySeriesLook(points);
+            throw;
+        }
+        points.Commit();
+        ApplySeriesLook(points);
+    }
     Rescale(4);
 }
 

@@ -16,6 +16,7 @@
 #include "engine/InputJudgement.h"
 #include "engine/LinearSolve.h"
 #include "engine/NearField.h"
+#include "engine/PatternCut.h"
 #include "engine/PowerBudget.h"
 #include "engine/Quadrature.h"
 #include "engine/SphereQuadrature.h"
@@ -182,22 +183,13 @@ struct Peak {
     std::size_t ThetaIndex = 0;
 };
 
-// The largest |E-phi|^2 + |E-theta|^2 of the grid; the first in scan order
-// (phi outer, theta inner) wins a tie.
-Peak FindPeak(const AngleGrid& grid, const FieldMatrices& m)
+// The largest |E-phi|^2 + |E-theta|^2 of the grid and its direction: the
+// first in scan order (phi outer, theta inner) of the powers tied with it
+// within `tieShare` (FindGridPeak).
+Peak FindPeak(const AngleGrid& grid, const FieldMatrices& m, double tieShare)
 {
-    Peak peak;
-    for (std::size_t p = 0; p < grid.PhiCount; ++p)
-        for (std::size_t t = 0; t < grid.ThetaCount; ++t) {
-            const std::size_t k = p * grid.ThetaCount + t;
-            const double density = std::norm(m.EPhi[k]) + std::norm(m.ETheta[k]);
-            if (density > peak.Density) {
-                peak.Density = density;
-                peak.PhiIndex = p;
-                peak.ThetaIndex = t;
-            }
-        }
-    return peak;
+    const GridPeak found = FindGridPeak(m.EPhi, m.ETheta, grid.ThetaCount, tieShare);
+    return Peak{found.density, found.phiIndex, found.thetaIndex};
 }
 
 }  // namespace
@@ -431,7 +423,7 @@ bool FormFarFieldRecord(StepContext& context, const FarFieldPlan& plan,
                         PowerRecord& record)
 {
     const AngleGrid& output = plan.output;
-    const Peak peak = FindPeak(output, fields);
+    const Peak peak = FindPeak(output, fields, PatternTieShare(context.N, context.Settings));
     record.Frequency = f;
     record.PeakDensity = peak.Density / eta;
     record.PhiOfMax = output.Phi(peak.PhiIndex);

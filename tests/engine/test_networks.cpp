@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -586,10 +587,11 @@ struct PatternGrid {
         }
     }
 
-    complexd Ratio(std::uint8_t overPhi, std::uint16_t index) const
+    CutRatios Ratio(std::uint8_t overPhi, std::uint16_t index,
+                    double tieShare = kPatternTieFloor) const
     {
         return FrontToBackRatio(ephi.data(), etheta.data(), phiCount, thetaCount, overPhi, index,
-                                AppSettings);
+                                AppSettings, tieShare);
     }
 };
 
@@ -605,7 +607,36 @@ double Cardioid(double a)
 const double kCardioidFrontToRear = 10 * std::log10(1.01 / 0.26);  // rear maximum 90 degrees off
 const double kCardioidFrontToBack = 10 * std::log10(1.01 / 0.01);
 
-class FrontToBack : public SettingsTest {};
+// A ratio of the cut: the value, or NaN where it is left out.
+constexpr double kLeftOut = std::numeric_limits<double>::quiet_NaN();
+void ExpectRatio(const std::optional<double>& got, double expected, double tolerance,
+                 const char* which)
+{
+    SCOPED_TRACE(which);
+    if (std::isnan(expected)) {
+        EXPECT_FALSE(got) << *got;
+        return;
+    }
+    ASSERT_TRUE(got);
+    EXPECT_NEAR(*got, expected, tolerance);
+}
+
+// The grids of these cases lie 10 degrees apart in phi and theta from 0.
+class FrontToBack : public SettingsTest {
+protected:
+    void SetUp() override
+    {
+        SettingsTest::SetUp();
+        SetSteps(10.0, 10.0);
+    }
+    static void SetSteps(double phiDegrees, double thetaDegrees)
+    {
+        AppSettings.PhiStart = 0.0;
+        AppSettings.ThetaStart = 0.0;
+        AppSettings.PhiStep = phiDegrees * std::numbers::pi / 180.0;
+        AppSettings.ThetaStep = thetaDegrees * std::numbers::pi / 180.0;
+    }
+};
 
 TEST_F(FrontToBack, CutsOfACardioid)
 {
@@ -638,13 +669,17 @@ TEST_F(FrontToBack, CutsOfACardioid)
         {"vertical cut over a finite slab", 3, 1, 0, 37, 19, sphere, 0, 0, kCardioidFrontToRear,
          kCardioidFrontToBack},
         // Over ground the cut is the upper half (theta 0..90): rear is the
-        // other half-plane, whose maximum is at the zenith; no front-to-back.
-        {"vertical cut over ground", 1, 0, 0, 37, 10, sphere, 0, 0, kCardioidFrontToRear, 0},
+        // other side of the zenith, whose maximum is at the zenith; the back
+        // of the beam along the horizon is the opposite horizon.
+        {"vertical cut over ground", 1, 0, 0, 37, 10, sphere, 0, 0, kCardioidFrontToRear,
+         kCardioidFrontToBack},
         {"vertical cut over an infinite slab", 3, 0, 0, 37, 10, sphere, 0, 0, kCardioidFrontToRear,
-         0},
+         kCardioidFrontToBack},
         {"isotropic horizontal cut", 0, 0, 0, 36, 19, [](int, int) { return 2.0; }, 1, 9, 0, 0},
+        // The front is the zenith, the first of the tied directions; its
+        // back, the nadir, lies below the ground.
         {"isotropic vertical cut over ground", 2, 0, 0, 37, 10, [](int, int) { return 2.0; }, 0, 4,
-         0, 0},
+         0, kLeftOut},
         {"silent pattern", 0, 0, 0, 36, 19, [](int, int) { return 0.0; }, 1, 9, 0, 0},
     };
     for (const Case& c : cases) {
@@ -653,9 +688,9 @@ TEST_F(FrontToBack, CutsOfACardioid)
         AppSettings.FiniteSlab = c.finiteSlab;
         AppSettings.FarFieldOption = c.farFieldOption;
         const PatternGrid grid(c.phiCount, c.thetaCount, c.pattern);
-        const complexd r = grid.Ratio(c.overPhi, c.index);
-        EXPECT_NEAR(r.real(), c.frontToRear, 1e-9);
-        EXPECT_NEAR(r.imag(), c.frontToBack, 1e-9);
+        const CutRatios r = grid.Ratio(c.overPhi, c.index);
+        ExpectRatio(r.frontToRear, c.frontToRear, 1e-9, "F/R");
+        ExpectRatio(r.frontToBack, c.frontToBack, 1e-9, "F/B");
     }
 }
 
@@ -665,15 +700,16 @@ TEST_F(FrontToBack, VerticalCutWithoutFullSphereUsesOneHalfPlane)
     // Theta 0..350 over one phi row: a cardioid along the theta circle, beam at theta = 90.
     const PatternGrid grid(2, 36,
                            [](int i, int j) { return i == 1 ? Cardioid(Degrees(j - 9)) : 0.0; });
-    const complexd r = grid.Ratio(0, 1);
-    EXPECT_NEAR(r.real(), kCardioidFrontToRear, 1e-9);
-    EXPECT_NEAR(r.imag(), kCardioidFrontToBack, 1e-9);
+    const CutRatios r = grid.Ratio(0, 1);
+    ExpectRatio(r.frontToRear, kCardioidFrontToRear, 1e-9, "F/R");
+    ExpectRatio(r.frontToBack, kCardioidFrontToBack, 1e-9, "F/B");
 }
 
-// With a multiple of 4 points the rear range and the opposite direction can
-// reach one point past the end of the cut; they now wrap to the first point.
+// With a multiple of 4 points the rear range and the opposite direction run
+// past the last point of the cut round to the first.
 TEST_F(FrontToBack, RangesPastTheLastPointWrapToTheFirst)
 {
+    SetSteps(45.0, 10.0);
     // 8 points, 45 degrees apart.
     auto cut = [](std::vector<double> p) {
         return PatternGrid(8, 1, [p](int i, int) { return p[i]; });
@@ -681,22 +717,22 @@ TEST_F(FrontToBack, RangesPastTheLastPointWrapToTheFirst)
     // Front at 90 degrees: the rear half turn is 180..360, the last of it
     // being the first point, which holds the rear maximum.
     const PatternGrid frontAtQuarter = cut({10, 3, 100, 3, 1, 1, 2, 1});
-    complexd r = frontAtQuarter.Ratio(1, 0);
-    EXPECT_NEAR(r.real(), 10.0, 1e-12);
-    EXPECT_NEAR(r.imag(), 10 * std::log10(50.0), 1e-12);
+    CutRatios r = frontAtQuarter.Ratio(1, 0);
+    ExpectRatio(r.frontToRear, 10.0, 1e-12, "F/R");
+    ExpectRatio(r.frontToBack, 10 * std::log10(50.0), 1e-12, "F/B");
 
     // Front at 180 degrees: the opposite direction is the first point.
     const PatternGrid frontAtHalf = cut({4, 1, 1, 3, 100, 3, 1, 5});
     r = frontAtHalf.Ratio(1, 0);
-    EXPECT_NEAR(r.real(), 10 * std::log10(20.0), 1e-12);
-    EXPECT_NEAR(r.imag(), 10 * std::log10(25.0), 1e-12);
+    ExpectRatio(r.frontToRear, 10 * std::log10(20.0), 1e-12, "F/R");
+    ExpectRatio(r.frontToBack, 10 * std::log10(25.0), 1e-12, "F/B");
 }
 
 // Patterns symmetric but for their rounding: every power of the cut, or the
 // rear and back ones, moved by a relative few eps (seeded), as the sums of
-// another machine move them. Within the rounding given both ratios are 0;
-// a ratio of the cut's own pattern beside it is unchanged; with no
-// rounding given, the ratios are the powers' as they come.
+// another machine move them. Within the share given both ratios are 0;
+// a ratio of the cut's own pattern beside it is unchanged; with no share
+// given, the ratios are the powers' as they come.
 TEST_F(FrontToBack, RatiosWithinTheirRoundingAreZero)
 {
     constexpr double kEps = std::numeric_limits<double>::epsilon();
@@ -739,36 +775,30 @@ TEST_F(FrontToBack, RatiosWithinTheirRoundingAreZero)
                 return c.pattern(i, j) * (1.0 + c.noise * kEps * unit(draw));
             };
             const PatternGrid grid(c.phiCount, c.thetaCount, rounded);
-            const complexd exact =
-                FrontToBackRatio(grid.ephi.data(), grid.etheta.data(), c.phiCount, c.thetaCount,
-                                 c.overPhi, c.index, AppSettings, 0.0);
-            const complexd r =
-                FrontToBackRatio(grid.ephi.data(), grid.etheta.data(), c.phiCount, c.thetaCount,
-                                 c.overPhi, c.index, AppSettings, kRounding);
-            if (c.zeroRear)
-                EXPECT_EQ(r.real(), 0.0);
-            else
-                EXPECT_EQ(r.real(), exact.real());
-            if (c.zeroBack)
-                EXPECT_EQ(r.imag(), 0.0);
-            else
-                EXPECT_EQ(r.imag(), exact.imag());
+            const CutRatios exact = grid.Ratio(c.overPhi, c.index, 0.0);
+            const CutRatios r = grid.Ratio(c.overPhi, c.index, kRounding);
+            ASSERT_TRUE(exact.frontToRear && exact.frontToBack && r.frontToRear && r.frontToBack);
+            EXPECT_EQ(*r.frontToRear, c.zeroRear ? 0.0 : *exact.frontToRear);
+            EXPECT_EQ(*r.frontToBack, c.zeroBack ? 0.0 : *exact.frontToBack);
         }
     }
-    // The noise reaches the ratios where no rounding is given.
+    // The noise reaches the ratios where no share is given.
     const PatternGrid noisy(
         36, 19, [&](int i, int j) { return dipole(i, j) * (1.0 + 20.0 * kEps * unit(draw)); });
-    const complexd raw = noisy.Ratio(1, 9);
-    EXPECT_NE(raw, complexd(0.0, 0.0));
-    EXPECT_LT(std::abs(raw.real()), 1e-12);
+    const CutRatios raw = noisy.Ratio(1, 9, 0.0);
+    ASSERT_TRUE(raw.frontToRear && raw.frontToBack);
+    EXPECT_TRUE(*raw.frontToRear != 0.0 || *raw.frontToBack != 0.0);
+    EXPECT_LT(std::abs(*raw.frontToRear), 1e-12);
 }
 
-TEST_F(FrontToBack, OutOfRangeIndexOrEmptyGridGivesZero)
+TEST_F(FrontToBack, OutOfRangeIndexOrEmptyGridGivesNoRatio)
 {
     const PatternGrid grid(36, 19, [](int i, int) { return Cardioid(Degrees(i)); });
-    EXPECT_EQ(grid.Ratio(1, 19), complexd(0, 0));
-    EXPECT_EQ(grid.Ratio(0, 36), complexd(0, 0));
-    EXPECT_EQ(FrontToBackRatio(nullptr, nullptr, 0, 19, 1, 0, AppSettings), complexd(0, 0));
+    for (const CutRatios r : {grid.Ratio(1, 19), grid.Ratio(0, 36),
+                              FrontToBackRatio(nullptr, nullptr, 0, 19, 1, 0, AppSettings)}) {
+        EXPECT_FALSE(r.frontToRear);
+        EXPECT_FALSE(r.frontToBack);
+    }
 }
 
 }  // namespace

@@ -169,14 +169,29 @@ TEST_F(PatternCuts, GroundCutRunsFromHorizonToHorizonThroughTheZenith)
         // what one in free space (or over a finite slab) does: "Custom".
         const CutHead cut = OneCut(0, 0, c.ground ? 0 : 3);
         ASSERT_EQ(cut.points.size(), 37u);
-        if (c.ground) {
-            EXPECT_DOUBLE_EQ(cut.start, -kPi / 2) << c.environment;
-            ExpectPoints(cut.points, GroundJoin(0, 36, 19));
-        } else {
-            EXPECT_DOUBLE_EQ(cut.start, 0.0) << c.environment;
-            ExpectPoints(cut.points, FreeSpaceJoin(0, 36, 19));
-        }
+        // Free space seen over the upper half joins its half-planes at the
+        // zenith too: through the nadir, which the grid does not reach, the
+        // opposite half-plane's samples would sit at angles not their own.
+        EXPECT_DOUBLE_EQ(cut.start, -kPi / 2) << c.environment;
+        ExpectPoints(cut.points, GroundJoin(0, 36, 19));
     }
+}
+
+// In free space a grid over theta that reaches neither the nadir nor the
+// zenith cannot be joined into one circle with every sample at its own
+// angle: the cut is its own half-plane; one that starts at the zenith joins
+// there, from minus its last theta.
+TEST_F(PatternCuts, FreeSpaceCutShortOfThePolesKeepsEverySampleAtItsAngle)
+{
+    SetFarFieldGrid(0, 10, 360, 10, 10, 80);
+    CutHead cut = OneCut(0, 0, 3);
+    EXPECT_DOUBLE_EQ(cut.start, 10 * kDeg);
+    ExpectPoints(cut.points, HalfPlane(0, 8));
+
+    SetFarFieldGrid(0, 10, 360, 0, 10, 120);
+    cut = OneCut(0, 0, 3);
+    EXPECT_NEAR(cut.start, -120 * kDeg, 1e-12);
+    ExpectPoints(cut.points, GroundJoin(0, 18, 13));
 }
 
 TEST_F(PatternCuts, OppositeAzimuthIsLookedUpByAngle)

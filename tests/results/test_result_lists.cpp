@@ -214,8 +214,12 @@ public:
             phiRows.push_back(ePhi.data() + 5 * p);
             thetaRows.push_back(eTheta.data() + 5 * p);
         }
-        return FrontToBackRatio(phiRows.data(), thetaRows.data(), 5, 5, overPhi, index,
-                                AppSettings);
+        const CutRatios r =
+            FrontToBackRatio(phiRows.data(), thetaRows.data(), 5, 5, overPhi, index, AppSettings);
+        // The grid covers whole circles: both ratios are there (NaN would
+        // show where one is not).
+        constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+        return {r.frontToRear.value_or(kNone), r.frontToBack.value_or(kNone)};
     }
 
     static constexpr double kArea = 12.566370614359172;
@@ -260,8 +264,11 @@ TEST_F(PowerBudget, VerticalOptionLeavesTheHorizontalCutAndTheBalanceOut)
 {
     AppSettings.FarFieldOption = 1;
     const ResultTable t = PowerBudgetTable();
-    EXPECT_EQ(Row(t, 0, 18, 6), (QStringList{"0", "0", FormatNumber(Ratios(0, 1).real()),
-                                             FormatNumber(Ratios(0, 1).imag()), "NN", "NN"}));
+    // The vertical cut of one phi row is half a circle: the rear of its
+    // maximum lies off the grid (NaN, "---"); its back lies on it.
+    ASSERT_TRUE(std::isnan(Ratios(0, 1).real()));
+    EXPECT_EQ(Row(t, 0, 18, 6),
+              (QStringList{"0", "0", "---", FormatNumber(Ratios(0, 1).imag()), "NN", "NN"}));
 }
 
 TEST_F(PowerBudget, SetInputPowerScalesLossesAndDensitiesButNotTheRatios)
@@ -365,8 +372,18 @@ TEST_F(PowerBudget, FarFieldFiguresOfARecordFollowTheFarFieldOption)
         EXPECT_DOUBLE_EQ(f.sphereAverage, 8.5);
         EXPECT_DOUBLE_EQ(f.peakEirp, 30.0);
         EXPECT_DOUBLE_EQ(f.radiated, 9.0);
-        EXPECT_EQ(f.horizontal, c.horizontal ? Ratios(1, 2) : complexd(0.0, 0.0));
-        EXPECT_EQ(f.vertical, c.vertical ? Ratios(0, 1) : complexd(0.0, 0.0));
+        // As text, so that a ratio left out (NaN in Ratios) compares.
+        const auto text = [](double v) { return std::isnan(v) ? QString("---") : FormatNumber(v); };
+        const auto shown = [&](const CutRatios& r) {
+            return QStringList{r.frontToRear ? FormatNumber(*r.frontToRear) : "---",
+                               r.frontToBack ? FormatNumber(*r.frontToBack) : "---"};
+        };
+        const auto expected = [&](bool cut, complexd ratios) {
+            return cut ? QStringList{text(ratios.real()), text(ratios.imag())}
+                       : QStringList{"0", "0"};
+        };
+        EXPECT_EQ(shown(f.horizontal), expected(c.horizontal, Ratios(1, 2)));
+        EXPECT_EQ(shown(f.vertical), expected(c.vertical, Ratios(0, 1)));
     }
 }
 

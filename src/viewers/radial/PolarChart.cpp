@@ -1,5 +1,6 @@
 #include "viewers/radial/PolarChart.h"
 
+#include "engine/PatternCut.h"
 #include "viewers/radial/CText.h"
 
 #include <algorithm>
@@ -115,9 +116,32 @@ void PolarChart::FindBeam(std::uint8_t cutFlag1, std::int32_t groundKind, std::i
     const bool halfSpace =
         cutFlag1 == 0 && groundKind != 0 && !(groundKind == 3 && finiteSlab == 1);
     const int q = halfSpace ? n / 2 : n / 4;
-    const int m = std::min<int>(MaxIndex, n - 1);
-    MaxIndex = static_cast<std::uint16_t>(m);
     const std::vector<double>& v = Values1;
+
+    // Front, back and rear from the samples' directions. Over theta the
+    // samples of the slice's own half-plane (0 to 180 degrees) come first,
+    // in order, as they do in the far-field grid's scan.
+    std::vector<std::size_t> order;
+    const auto own = [&](int i) {
+        const double a = std::remainder(Angles1[i], 2.0 * std::numbers::pi);
+        return cutFlag1 == 1 || (a >= -1e-9 && a <= std::numbers::pi + 1e-9);
+    };
+    for (int i = 0; i < n; ++i)
+        if (own(i))
+            order.push_back(static_cast<std::size_t>(i));
+    for (int i = 0; i < n; ++i)
+        if (!own(i))
+            order.push_back(static_cast<std::size_t>(i));
+    std::vector<double> ordered(order.size());
+    std::vector<double> angles(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        ordered[k] = v[order[k]];
+        angles[k] = Angles1[order[k]];
+    }
+    const double step = n > 1 ? Angles1[1] - Angles1[0] : 0.0;
+    const CutBeam beam = FindCutBeam(ordered, angles, step, halfSpace, kPatternTieFloor);
+    const int m = static_cast<int>(order[beam.front]);
+    MaxIndex = static_cast<std::uint16_t>(m);
 
     const double level = (ValueKind == 1 ? 0.7071067811865475 : 0.5) * v[m];
     const auto distance = [&](int i) { return std::fabs(v[i] - level); };
@@ -137,20 +161,6 @@ void PolarChart::FindBeam(std::uint8_t cutFlag1, std::int32_t groundKind, std::i
                 }
         return best;
     };
-    // The index of the largest value over the spans, in order, starting from
-    // index 0 and value 0; the later wins on equal values.
-    const auto largest = [&](std::initializer_list<Span> spans) {
-        int best = 0;
-        double bestValue = 0.0;
-        for (const Span& s : spans)
-            for (int i = s.from; i <= s.to; ++i)
-                if (v[i] >= bestValue) {
-                    best = i;
-                    bestValue = v[i];
-                }
-        return best;
-    };
-
     // True when a sample of the spans lies at or below the half-power level:
     // the pattern falls to half power there.
     const auto reaches = [&](std::initializer_list<Span> spans) {
@@ -176,9 +186,6 @@ void PolarChart::FindBeam(std::uint8_t cutFlag1, std::int32_t groundKind, std::i
             ++half2;
         reached1 = reaches({Clamped(low, m, n)});
         reached2 = reaches({Clamped(m, high, n)});
-        RearIndex = static_cast<std::uint16_t>(m > q ? largest({Clamped(0, q, n)})
-                                                     : largest({Clamped(q, n - 1, n)}));
-        BackIndex = static_cast<std::uint16_t>(std::min<int>(BackIndex, n - 1));
     } else if (m <= q) {
         half1 = nearest({Clamped(m + 3 * q, n - 1, n), Clamped(0, m, n)});
         half2 = nearest({Clamped(m, m + q, n)});
@@ -186,16 +193,11 @@ void PolarChart::FindBeam(std::uint8_t cutFlag1, std::int32_t groundKind, std::i
         reached2 = reaches({Clamped(m, m + q, n)});
         if (half1 >= m + 3 * q)
             correction = 360.0;
-        BackIndex = static_cast<std::uint16_t>(std::min(m + 2 * q, n - 1));
-        RearIndex = static_cast<std::uint16_t>(largest({Clamped(m + q, m + 3 * q, n)}));
     } else if (m <= 3 * q) {
         half1 = nearest({Clamped(m - q, m, n)});
         half2 = nearest({Clamped(m, m + q, n)});
         reached1 = reaches({Clamped(m - q, m, n)});
         reached2 = reaches({Clamped(m, m + q, n)});
-        BackIndex = static_cast<std::uint16_t>(m <= 2 * q ? std::min(m + 2 * q, n - 1) : m - 2 * q);
-        RearIndex =
-            static_cast<std::uint16_t>(largest({Clamped(m + q, n - 1, n), Clamped(0, m - q, n)}));
     } else {
         half1 = nearest({Clamped(m - q, m, n)});
         half2 = nearest({Clamped(m, n - 1, n), Clamped(0, m - 3 * q, n)});
@@ -203,9 +205,11 @@ void PolarChart::FindBeam(std::uint8_t cutFlag1, std::int32_t groundKind, std::i
         reached2 = reaches({Clamped(m, n - 1, n), Clamped(0, m - 3 * q, n)});
         if (half2 <= m - 3 * q)
             correction = 360.0;
-        BackIndex = static_cast<std::uint16_t>(std::max(m - 2 * q, 0));
-        RearIndex = static_cast<std::uint16_t>(largest({Clamped(m - 3 * q, m - q, n)}));
     }
+    RearOffGrid = !beam.rear;
+    BackOffGrid = !beam.back;
+    RearIndex = static_cast<std::uint16_t>(beam.rear ? order[*beam.rear] : m);
+    BackIndex = static_cast<std::uint16_t>(beam.back ? order[*beam.back] : m);
     NoHalfPower = !reached1 || !reached2;
     HalfPowerIndex1 = static_cast<std::uint16_t>(half1);
     HalfPowerIndex2 = static_cast<std::uint16_t>(half2);
@@ -426,6 +430,8 @@ void PolarChart::DrawBeamLines(std::uint8_t cutFlag1, std::uint8_t logScale, std
                  {RearIndex, platform::clGreen}};
     for (const auto& line : lines) {
         if (NoHalfPower && line.color == clPurple)
+            continue;
+        if (RearOffGrid && line.color == platform::clGreen)
             continue;
         const int i = std::min<int>(line.index, n - 1);
         const platform::CanvasPoint p = g.PointOf(Values1[i], Angles1[i]);

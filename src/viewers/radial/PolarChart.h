@@ -83,6 +83,11 @@ public:
     std::uint16_t BackIndex = 0;
     double FrontToRear = 0.0;
     double FrontToBack = 0.0;
+    // The slice does not reach over the half turn behind the front (above a
+    // ground: the side of the zenith away from it), or holds no sample at
+    // the direction opposite it: that figure is left out, with words.
+    bool RearOffGrid = false;
+    bool BackOffGrid = false;
     double Beamwidth = 0.0;
     // The quantity gave values that are no finite numbers (huge samples or
     // steps, a distance that is no number): nothing is drawn (counts 0) and
@@ -113,8 +118,13 @@ public:
     // The angle of slice-1 sample i, 0 when there is none.
     double Angle1(std::uint16_t i) const;
 
-    // Half-power indices, beamwidth, rear and back index of slice 1, from
-    // Values1 at the current ValueKind. H: a vertical slice over a ground.
+    // The front (MaxIndex), half-power indices, beamwidth, rear and back
+    // index of slice 1, from Values1 at the current ValueKind and the
+    // directions of Angles1 (FindCutBeam, as the results grid takes them):
+    // of tied largest values the front is the first of the slice's own
+    // half-plane (its angles 0 to 180 degrees over theta), and RearOffGrid
+    // and BackOffGrid say where the slice holds no rear or back.
+    // H: a vertical slice over a ground.
     void FindBeam(std::uint8_t cutFlag1, std::int32_t groundKind, std::int32_t finiteSlab);
 
     void DrawGrid(std::uint8_t cutFlag1, std::uint8_t cutFlag2, platform::Color background,

@@ -479,21 +479,35 @@ void TForm_Plot::DrawInfoText()
         chart.NoHalfPower
             ? std::string()
             : CText("@ %1.4g°, %1.4g°", angle(chart.HalfPowerIndex1), angle(chart.HalfPowerIndex2));
+    // A rear or back the slice does not hold is named as missing, with no
+    // ratio: a figure from a direction the slice lacks would be one of the
+    // grid's extent, not of the pattern (the results grid leaves it out too).
+    const auto rearLines = [&](int y, const char* name) {
+        if (chart.RearOffGrid) {
+            line(y, CText("%s: not in the slice", name));
+            line(y + 20, CText("Front/%s: -", name));
+            return;
+        }
+        line(y, CText("%s: %1.4g %s @ %1.4g°", name, chart.RearValue, unit.c_str(),
+                      angle(chart.RearIndex)));
+        line(y + 20, ratio(name, chart.FrontToRear));
+    };
     if (rearLayout) {
         line(h - 150, beam);
         line(h - 130, edges);
-        line(h - 100, CText("Rear: %1.4g %s @ %1.4g°", chart.RearValue, unit.c_str(),
-                            angle(chart.RearIndex)));
-        line(h - 80, ratio("Rear", chart.FrontToRear));
-        line(h - 50, CText("Back: %1.4g %s @ %1.4g°", chart.BackValue, unit.c_str(),
-                           angle(chart.BackIndex)));
-        line(h - 30, ratio("Back", chart.FrontToBack));
+        rearLines(h - 100, "Rear");
+        if (chart.BackOffGrid) {
+            line(h - 50, "Back: not in the slice");
+            line(h - 30, "Front/Back: -");
+        } else {
+            line(h - 50, CText("Back: %1.4g %s @ %1.4g°", chart.BackValue, unit.c_str(),
+                               angle(chart.BackIndex)));
+            line(h - 30, ratio("Back", chart.FrontToBack));
+        }
     } else {
         line(h - 100, beam);
         line(h - 80, edges);
-        line(h - 50, CText("Side: %1.4g %s @ %1.4g°", chart.RearValue, unit.c_str(),
-                           angle(chart.RearIndex)));
-        line(h - 30, ratio("Side", chart.FrontToRear));
+        rearLines(h - 50, "Side");
     }
 }
 

@@ -135,7 +135,8 @@ TEST_F(FlatQuantities, APatternWithABeamKeepsItsReadOuts)
     ShowBeamLines = 1;
     Show(0, OneSlice(37, 0.0, 10 * kDeg, NoisyLinearField()));
     EXPECT_FALSE(PlotChart.Flat);
-    EXPECT_EQ(TextAt(canvas, 12, 10), "Max: 1.2 V/m @ 270°");
+    // Of the two equal maxima, the first of the slice.
+    EXPECT_EQ(TextAt(canvas, 12, 10), "Max: 1.2 V/m @ 90°");
     for (const char* prefix : {"Beamwidth", "Rear", "Back", "Front/Rear", "Front/Back"})
         EXPECT_TRUE(Drawn(prefix)) << prefix;
     // Every inner ring labelled but the one at 0.8 of the peak ("0.96"), which

@@ -58,7 +58,7 @@ TEST_F(PlotValues, HertzianDipoleGivesItsDirectivityAndBeamwidth)
     Compute(0, DipoleCut([](double t) { return std::sin(t); }), 1);
     EXPECT_NEAR(PlotChart.MaxValue, 1.5, 1e-12);
     EXPECT_NEAR(PlotChart.Beamwidth, 90.0, 1e-9);
-    EXPECT_EQ(PlotChart.MaxIndex, 270) << "the later of two equal maxima";
+    EXPECT_EQ(PlotChart.MaxIndex, 90) << "the first of two equal maxima";
     EXPECT_NEAR(PlotChart.Values1[90], 1.0, 1e-12) << "normalised to the maximum";
 
     Compute(2);
@@ -91,7 +91,7 @@ TEST_F(PlotValues, HalfWaveDipoleHasItsBeamwidth)
 TEST_F(PlotValues, ZeroSamplesGiveNoRatioAndStayUnnormalised)
 {
     Compute(0, OneSlice(8, 0.0, 45 * kDeg, ThetaField([](double) { return 0.0; })), 8);
-    EXPECT_EQ(PlotChart.MaxIndex, 7);
+    EXPECT_EQ(PlotChart.MaxIndex, 0);
     EXPECT_EQ(PlotChart.FrontToRear, -1.0);
     EXPECT_EQ(PlotChart.FrontToBack, -1.0);
     EXPECT_EQ(PlotChart.MaxValue, 0.0);
@@ -160,7 +160,7 @@ TEST_F(PlotValues, MaximumOfSlice2CountsButItsIndexStaysInSlice1)
     AddSlice2(d, 3, 0.0, kPi / 2, ThetaField([](double t) { return 2.0 + t; }), 1);
     Compute(2, std::move(d), 8);
     EXPECT_NEAR(PlotChart.MaxValue, 2.0 + kPi, 1e-12);
-    EXPECT_EQ(PlotChart.MaxIndex, 3);
+    EXPECT_EQ(PlotChart.MaxIndex, 0);
     EXPECT_NEAR(PlotChart.MaxAngle, kPi, 1e-15) << "the angle of slice 2's largest sample";
     EXPECT_NEAR(PlotChart.Values2[2], 1.0, 1e-12);
     EXPECT_NEAR(PlotChart.Values1[0], 1.0 / (2.0 + kPi), 1e-12);

@@ -76,6 +76,9 @@ TEST(PolarChart, HalfSpaceWalksStopAtTheLevelAndTheirBounds)
     for (int i = 0; i < 181; ++i)
         v[static_cast<std::size_t>(i)] = std::max(0.0, 1.0 - std::abs(i - 90) / 60.0);
     PolarChart chart = ChartOf(v, 1.0);
+    // From horizon to horizon through the zenith, as a ground's slice runs.
+    for (int i = 0; i < 181; ++i)
+        chart.Angles1[static_cast<std::size_t>(i)] = (i - 90) * kDeg;
     chart.MaxIndex = 90;
     chart.BackIndex = 500;  // left from an earlier, longer slice
     chart.FindBeam(0, 1, 0);
@@ -83,9 +86,14 @@ TEST(PolarChart, HalfSpaceWalksStopAtTheLevelAndTheirBounds)
     EXPECT_EQ(chart.HalfPowerIndex2, 120);
     EXPECT_NEAR(chart.Beamwidth, 60.0, 1e-9);
     EXPECT_LT(chart.BackIndex, 181);
-    // Over a finite slab the slice is a full turn again.
+    EXPECT_FALSE(chart.RearOffGrid);
+    // Over a finite slab the slice is taken all round, but its -90 to 90
+    // degrees are half a turn: the back of 90 degrees and the half turn
+    // behind it lie off the slice.
     chart.FindBeam(0, 3, 1);
-    EXPECT_EQ(chart.BackIndex, (90 + 2 * 45));
+    EXPECT_TRUE(chart.BackOffGrid);
+    EXPECT_TRUE(chart.RearOffGrid);
+    EXPECT_EQ(chart.MaxIndex, 90);
 }
 
 TEST(PolarChart, BeamFinderNeverLeavesTheSamples)

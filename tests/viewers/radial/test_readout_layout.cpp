@@ -70,9 +70,9 @@ const ReadOutCase kReadOutCases[] = {
     // 2 dB from top to bottom: a maximum, but no half-power point.
     {"RippleOf2dB", 6, Ripple(0.23), 1, 0, "Max: 0 dB @ 270°", false, true},
     {"RippleOf2dBOverAGround", 6, Ripple(0.23), 0, 2, "Max: 0 dB @ 270°", false, true},
-    // A dipole's pattern: a beam.
+    // A dipole's pattern: a beam, the first of its two equal maxima.
     {"Dipole", 6, ThetaField([](double a) { return std::fabs(std::sin(a)) + 1e-3; }), 1, 0,
-     "Max: 0 dB @ 270°", true, true},
+     "Max: 0 dB @ 90°", true, true},
 };
 
 void PrintTo(const ReadOutCase& c, std::ostream* os) { *os << c.name; }
@@ -214,3 +214,39 @@ INSTANTIATE_TEST_SUITE_P(Windows, ReasonLayout, ::testing::ValuesIn(kLayoutCases
                          });
 
 }  // namespace
+
+// A half-wave dipole's cut over theta, in free space, from 0 to 180 degrees
+// (one phi half-plane) and all round: the half circle holds neither the
+// back of its maximum at 90 degrees nor the half turn behind it, and says
+// so with no ratio and no rear line; the whole circle reads both ratios,
+// 0 dB as the dipole's are.
+TEST_F(RadialTest, HalfCircleSliceNamesTheRearAndBackItLacks)
+{
+    PlotView = 6;
+    ShowBeamLines = 1;
+    const FieldAt halfWave = ThetaField([](double a) {
+        const double s = std::sin(a);
+        return std::fabs(s) < 1e-12 ? 0.0 : std::cos(0.5 * std::acos(-1.0) * std::cos(a)) / s;
+    });
+    struct Case {
+        const char* name;
+        std::uint16_t samples;
+        bool whole;
+    };
+    for (const Case c : {Case{"half circle", 37, false}, Case{"whole circle", 73, true}}) {
+        SCOPED_TRACE(c.name);
+        SliceData d = OneSlice(c.samples, 0.0, 5 * kDeg, halfWave, 0);
+        d.PlotGroundKind = 0;
+        Show(0, std::move(d));
+        EXPECT_EQ(PlotChart.MaxIndex, 18);
+        EXPECT_EQ(PlotChart.RearOffGrid, !c.whole);
+        EXPECT_EQ(PlotChart.BackOffGrid, !c.whole);
+        EXPECT_EQ(Drawn(canvas, "Rear: not in the slice"), !c.whole);
+        EXPECT_EQ(Drawn(canvas, "Back: not in the slice"), !c.whole);
+        EXPECT_EQ(Drawn(canvas, "Front/Rear: -"), !c.whole);
+        EXPECT_EQ(Drawn(canvas, "Front/Back: -"), !c.whole);
+        EXPECT_EQ(Drawn(canvas, "Front/Rear: 0 dB"), c.whole);
+        EXPECT_EQ(Drawn(canvas, "Front/Back: 0 dB"), c.whole);
+        EXPECT_EQ(LinesFromTheCentre(canvas, platform::clGreen), c.whole ? 1 : 0);
+    }
+}

@@ -497,6 +497,7 @@ void Reader::ReadGe(const CardLine& line)
     if (!f.NextWhole(v))
         return Report(line.number, "Line %d: incomplete GE command");
     settings_.GroundPlane = v;
+    geCard_ = v;
     // The record keeps a type out of range.
     if (v != -1.0 && v != 0.0 && v != 1.0) {
         Report(line.number, "Line %d: type in GE must be -1, 0 or 1");

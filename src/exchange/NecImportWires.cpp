@@ -990,7 +990,7 @@ void Reader::CheckAgainstGround(const std::vector<CardLine>& lines, QString& not
 
     // "GE 1": ends that close to the plane are on it, as NEC connects them.
     bool moved = false;
-    if (settings_.GroundPlane == 1.0) {
+    if (geCard_ == 1.0) {
         for (const AddedWire& a : added_) {
             Wire& w = *a.wire;
             if (w.N == 0)

@@ -368,6 +368,9 @@ private:
     QStringList differenceClauses_;
     // The "GN" card that left the ground type 2, if the last one did.
     int sommerfeldLine_ = 0;
+    // The value of the last complete "GE" card (a "GN" card may set the
+    // record's ground plane otherwise); NaN without one.
+    double geCard_ = std::nan("");
     // Inner segment ends touched without a junction on wires that could not
     // be cut, with the wire's tag.
     struct UnsplitPoint {

@@ -9,8 +9,12 @@
 
 #include <QStringList>
 
+#include <array>
+#include <cstdio>
 #include <optional>
+#include <random>
 #include <sstream>
+#include <utility>
 #include <string>
 
 namespace {
@@ -143,5 +147,69 @@ INSTANTIATE_TEST_SUITE_P(
                    "the ground, which GE 1 connects to the ground, but stays open: the GA curve "
                    "cannot be moved there"}),
     [](const auto& info) { return testsupport::TestNamePart(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Drawn (fixed seed): decks of straight wires over a perfect or real ground
+// whose ends lie on the ground or clear of NEC's contact tolerance read as
+// they did before the ground was judged: no report, no end moved, the
+// ends on the ground and only those ground contacts.
+TEST_F(ExchangeTest, DrawnDecksClearOfTheGroundImportAsWritten)
+{
+    std::mt19937_64 draw(1602);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int deck = 0; deck < 200; ++deck) {
+        wires.Clear();
+        connections.Clear();
+        const int count = 1 + static_cast<int>(unit(draw) * 4.0);
+        std::string text;
+        std::vector<std::array<double, 6>> ends;
+        int onGround = 0;
+        for (int k = 0; k < count; ++k) {
+            const int n = 1 + static_cast<int>(unit(draw) * 20.0);
+            std::array<double, 6> p{3.0 * k, unit(draw), 0.0, 3.0 * k + unit(draw), unit(draw), 0.0};
+            const double rise = 0.2 + 3.0 * unit(draw);
+            // Each end on the ground or at least 2 mm over it, more than a
+            // thousandth of any segment here (at most 3.2 m long).
+            p[2] = unit(draw) < 0.4 ? 0.0 : 0.002 + unit(draw);
+            p[5] = p[2] + rise;
+            if (unit(draw) < 0.5) {
+                std::swap(p[0], p[3]);
+                std::swap(p[1], p[4]);
+                std::swap(p[2], p[5]);
+            }
+            onGround += (p[2] == 0.0) + (p[5] == 0.0);
+            ends.push_back(p);
+            char card[200];
+            std::snprintf(card, sizeof card, "GW %d %d %.17g %.17g %.17g %.17g %.17g %.17g 0.001\n",
+                          k + 1, n, p[0], p[1], p[2], p[3], p[4], p[5]);
+            text += card;
+        }
+        text += unit(draw) < 0.5 ? "GE 1\nGN 1\n" : "GE 1\nGN 0 0 0 0 13 0.005\n";
+        text += "FR 0 1 0 0 14 0\n";
+        SCOPED_TRACE(text);
+        QString notes;
+        std::uint8_t imported = 0;
+        NecImportSettings settings;
+        settings.Preset();
+        std::istringstream in(text);
+        const NecImportOutcome outcome =
+            ReadNecFile(in, wires, connections, lines, notes, imported, settings);
+        EXPECT_FALSE(outcome.Reported()) << notes.toStdString();
+        const std::vector<Wire*> made = Wires();
+        ASSERT_EQ(made.size(), ends.size());
+        for (std::size_t k = 0; k < made.size(); ++k)
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(made[k]->Start[i], ends[k][i]);
+                EXPECT_EQ(made[k]->End[i], ends[k][3 + i]);
+            }
+        GNDConnectList contacts;
+        AppSettings.GroundZ = 0.0;
+        wires.BuildGroundConnections(contacts);
+        EXPECT_EQ(contacts.Count(), onGround);
+    }
+}
 
 }  // namespace

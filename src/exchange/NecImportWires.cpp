@@ -1042,14 +1042,17 @@ void Reader::CheckAgainstGround(const std::vector<CardLine>& lines, QString& not
         RebuildConnections();
 
     // Below the plane the model over a ground means nothing: an error of
-    // the card that made the wire.
+    // the card that made the wire, which the model still holds (a Run
+    // refuses it until it is raised).
     for (const AddedWire& a : added_)
-        if (WireBelowGround(*a.wire, 0.0))
+        if (WireBelowGround(*a.wire, 0.0)) {
             Report(a.line, QStringLiteral("Line %1: wire %2 goes below the ground plane (z = 0) "
                                           "in %3")
                                .arg(a.line)
                                .arg(numbers[a.wire])
                                .arg(code(a.line)));
+            TakenWithError(a.line);
+        }
 }
 
 }  // namespace nec

@@ -66,6 +66,8 @@ TEST_P(NecGroundPlane, EndsOnTheGroundAreGroundedAndWiresBelowItAreReported)
         EXPECT_EQ(outcome.errors, QStringList{QString::fromStdString(c.error)});
         EXPECT_TRUE(notes.contains(QString::fromStdString(c.error) + QStringLiteral("\r\n")))
             << notes.toStdString();
+        // The card's wire is kept: its card is no card "not taken".
+        EXPECT_EQ(outcome.takenWithErrorLines, outcome.errorLines);
     }
     const Wire* first = Wires().at(static_cast<std::size_t>(c.wiresBefore));
     EXPECT_EQ(first->Start[2], c.startZ);

@@ -1013,21 +1013,23 @@ void Reader::CheckAgainstGround(const std::vector<CardLine>& lines, QString& not
             }
             if (grounded.isEmpty())
                 continue;
-            const QString which = QStringLiteral("Line %1: the %2 of wire %3")
-                                      .arg(a.line)
-                                      .arg(grounded.join(QStringLiteral(" and the ")))
-                                      .arg(numbers[&w]);
+            const QString which =
+                QStringLiteral("Line %1: the %2 of wire %3 %4")
+                    .arg(a.line)
+                    .arg(grounded.join(QStringLiteral(" and the ")))
+                    .arg(numbers[&w])
+                    .arg(grounded.size() == 1 ? QStringLiteral("lies") : QStringLiteral("lie"));
             if (w.Kind == WireKind::Linear) {
-                static_cast<Linear&>(w).SetByTwoPoints(start[0], start[1], start[2], end[0],
-                                                       end[1], end[2], true);
+                static_cast<Linear&>(w).SetByTwoPoints(start[0], start[1], start[2], end[0], end[1],
+                                                       end[2], true);
                 moved = true;
-                notes += which +
-                         QStringLiteral(" lies within a thousandth of its end segment of the "
-                                        "ground, which GE 1 connects to the ground: it is put "
-                                        "on the ground (z = 0).\r\n");
+                notes +=
+                    which + QStringLiteral(" within a thousandth of its end segment of the "
+                                           "ground, which GE 1 connects to the ground: it is put "
+                                           "on the ground (z = 0).\r\n");
             } else {
                 differences_ << which +
-                                    QStringLiteral(" lies within a thousandth of its end segment "
+                                    QStringLiteral(" within a thousandth of its end segment "
                                                    "of the ground, which GE 1 connects to the "
                                                    "ground, but stays open: the %1 curve cannot "
                                                    "be moved there")

@@ -29,7 +29,8 @@ bool WireBelowGround(const Wire& wire, double groundZ)
         return true;
     if (wire.Kind == WireKind::Linear)
         return false;
-    const std::size_t samples = std::size_t{std::max<std::uint16_t>(wire.N, 1)} * kSamplesPerSegment;
+    const std::size_t samples =
+        std::size_t{std::max<std::uint16_t>(wire.N, 1)} * kSamplesPerSegment;
     const double span = wire.T1 - wire.T0;
     for (std::size_t i = 1; i < samples; ++i) {
         const double t = wire.T0 + span * (static_cast<double>(i) / static_cast<double>(samples));

@@ -226,8 +226,8 @@ void Thread_MatrixFilling::Execute(const std::string& copyFailure)
         context.N = CheckedUnknowns(unknowns);
         // No step runs on a model with a wire under its ground plane: its
         // currents, and every field made from them, would mean nothing.
-        if (const QString refusal = BelowGroundRefusal(context.Model.Wires,
-                                                       settings.EnvironmentKind, settings.GroundZ);
+        if (const QString refusal =
+                BelowGroundRefusal(context.Model.Wires, settings.EnvironmentKind, settings.GroundZ);
             !refusal.isEmpty())
             throw BelowGroundFailure(refusal.toStdString());
         const bool single = context.N > settings.SizeThreshold;

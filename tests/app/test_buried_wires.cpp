@@ -6,9 +6,9 @@
 #include "deck_run_fixture.h"
 
 #include "dialogs/shapes/TForm_Check.h"
+#include "modal_helpers.h"
 #include "model/Connections.h"
 #include "model/WireChecks.h"
-#include "modal_helpers.h"
 #include "setup/SetupValues.h"
 #include "support/TestNames.h"
 
@@ -72,7 +72,8 @@ TEST_P(BuriedWires, AreNamedAtTheImportTheCheckAndEveryRun)
     TForm_Main& w = StartAfresh(failure);
     ImportDeckText(w, c.wire + c.ground + kBuriedTail);
     const QString importNotes = w.MemoSide->toPlainText();
-    const QString importError = QStringLiteral("Line 1: wire 1 goes below the ground plane (z = 0) in GW");
+    const QString importError =
+        QStringLiteral("Line 1: wire 1 goes below the ground plane (z = 0) in GW");
     if (c.refused) {
         EXPECT_EQ(dialogs.Texts().filter(QStringLiteral("Error in NEC file")).size(), 1)
             << dialogs.Texts().join('|').toStdString();
@@ -137,8 +138,8 @@ TEST_P(BuriedWires, AreNamedAtTheImportTheCheckAndEveryRun)
 INSTANTIATE_TEST_SUITE_P(
     Grounds, BuriedWires,
     ::testing::Values(
-        BuriedCase{"BelowPerfectGround", "GW 1 21 -9.92 0 -2 9.92 0 -2 0.001\n", kBuriedPerfect, true,
-                   false},
+        BuriedCase{"BelowPerfectGround", "GW 1 21 -9.92 0 -2 9.92 0 -2 0.001\n", kBuriedPerfect,
+                   true, false},
         BuriedCase{"BelowRealGround", "GW 1 21 -9.92 0 -2 9.92 0 -2 0.001\n", kBuriedReal, true,
                    false},
         BuriedCase{"OnPerfectGround", "GW 1 10 0 0 0 0 0 5 0.001\n", kBuriedPerfect, false, true},
@@ -182,7 +183,8 @@ TEST_F(BuriedWires, PerfectGroundRaisedOverAWireIsRefusedAtItsHeight)
     w.Simulate_RunCurrents->trigger();
     QStringList boxes = BoxesFrom(from);
     ASSERT_EQ(boxes.size(), 1) << boxes.join('|').toStdString();
-    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Wire 1 goes below the ground plane at z = 1 m.")))
+    EXPECT_TRUE(
+        boxes[0].startsWith(QStringLiteral("Wire 1 goes below the ground plane at z = 1 m.")))
         << boxes[0].toStdString();
     EXPECT_EQ(AppSettings.CurrentsDone, 0);
 

@@ -14,8 +14,8 @@
 #include <optional>
 #include <random>
 #include <sstream>
-#include <utility>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -96,10 +96,10 @@ const std::string kGroundedAbove =
 INSTANTIATE_TEST_SUITE_P(
     Decks, NecGroundPlane,
     ::testing::Values(
-        GroundCase{"OnPerfectGround", "GW 1 10 0 0 0 0 0 5 0.001\n" + std::string(kPerfect), 0,
-                   "", 0.0, "", ""},
-        GroundCase{"OnRealGround", "GW 1 10 0 0 0 0 0 5 0.001\n" + std::string(kReal), 0, "",
+        GroundCase{"OnPerfectGround", "GW 1 10 0 0 0 0 0 5 0.001\n" + std::string(kPerfect), 0, "",
                    0.0, "", ""},
+        GroundCase{"OnRealGround", "GW 1 10 0 0 0 0 0 5 0.001\n" + std::string(kReal), 0, "", 0.0,
+                   "", ""},
         GroundCase{"TenthOfAMillimetreAbovePerfectGround",
                    "GW 1 10 0 0 0.0001 0 0 5 0.001\n" + std::string(kPerfect), 0, "", 0.0,
                    kGroundedAbove, ""},
@@ -135,17 +135,16 @@ INSTANTIATE_TEST_SUITE_P(
         GroundCase{"BuriedUnderSommerfeldWithoutGe",
                    "GW 1 21 -9.9 0 -2 9.9 0 -2 0.001\nGN 2 0 0 0 13 0.005\n", 0,
                    "Line 1: wire 1 goes below the ground plane (z = 0) in GW", -2.0, "", ""},
-        GroundCase{"BelowInFreeSpace", "GW 1 21 -9.9 0 -2 9.9 0 -2 0.001\nGE 0\n", 0, "", -2.0,
-                   "", ""},
+        GroundCase{"BelowInFreeSpace", "GW 1 21 -9.9 0 -2 9.9 0 -2 0.001\nGE 0\n", 0, "", -2.0, "",
+                   ""},
         GroundCase{"CopyMovedBelow",
-                   "GW 1 10 0 0 1 0 0 5 0.001\nGM 1 1 0 0 0 0 0 -3 1\n" + std::string(kPerfect),
-                   0, "Line 2: wire 2 goes below the ground plane (z = 0) in GM", 1.0, "", ""},
+                   "GW 1 10 0 0 1 0 0 5 0.001\nGM 1 1 0 0 0 0 0 -3 1\n" + std::string(kPerfect), 0,
+                   "Line 2: wire 2 goes below the ground plane (z = 0) in GM", 1.0, "", ""},
         GroundCase{"ArcEndsNextToTheGround",
                    "GA 1 20 1.0 0.005 179.995 0.001\n" + std::string(kPerfect), 0, "",
-                   std::sin(0.005 * M_PI / 180.0),
-                   "",
+                   std::sin(0.005 * M_PI / 180.0), "",
                    "Line 1: the start (8.72665e-05 m above the ground) and the end (8.72665e-05 m "
-                   "above the ground) of wire 1 lies within a thousandth of its end segment of "
+                   "above the ground) of wire 1 lie within a thousandth of its end segment of "
                    "the ground, which GE 1 connects to the ground, but stays open: the GA curve "
                    "cannot be moved there"}),
     [](const auto& info) { return testsupport::TestNamePart(info.param.name); });
@@ -171,7 +170,8 @@ TEST_F(ExchangeTest, DrawnDecksClearOfTheGroundImportAsWritten)
         int onGround = 0;
         for (int k = 0; k < count; ++k) {
             const int n = 1 + static_cast<int>(unit(draw) * 20.0);
-            std::array<double, 6> p{3.0 * k, unit(draw), 0.0, 3.0 * k + unit(draw), unit(draw), 0.0};
+            std::array<double, 6> p{3.0 * k,    unit(draw), 0.0, 3.0 * k + unit(draw),
+                                    unit(draw), 0.0};
             const double rise = 0.2 + 3.0 * unit(draw);
             // Each end on the ground or at least 2 mm over it, more than a
             // thousandth of any segment here (at most 3.2 m long).

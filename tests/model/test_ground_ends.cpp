@@ -104,11 +104,12 @@ TEST(GroundEnds, RefusalNamesTheWiresBelowWhereTheGroundHasAPlane)
         {"perfect ground", 1, 0.0, twoAndFour},
         {"real ground", 2, 0.0, twoAndFour},
         {"perfect ground low down", 1, -3.0, ""},
-        {"substrate 0.6 m thick", 3, -0.6, "Wire 4 goes below the ground plane at z = -0.6 m. "
-                                           "The thin-wire model over a ground has no meaning for "
-                                           "a wire under the plane, so the model is not solved: "
-                                           "raise the wire above the ground, or let it end on "
-                                           "it."},
+        {"substrate 0.6 m thick", 3, -0.6,
+         "Wire 4 goes below the ground plane at z = -0.6 m. "
+         "The thin-wire model over a ground has no meaning for "
+         "a wire under the plane, so the model is not solved: "
+         "raise the wire above the ground, or let it end on "
+         "it."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

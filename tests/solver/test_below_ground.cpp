@@ -52,8 +52,8 @@ TEST_F(BelowGroundStep, ModelWithAWireUnderTheGroundIsRefusedBeforeTheFill)
         EXPECT_TRUE(run.ResultStates.empty());
         ASSERT_FALSE(run.Calls.empty());
         EXPECT_EQ(run.Calls.back(), "ShowFailure A wire goes below the ground plane.");
-        EXPECT_EQ(run.FailureNotice, BelowGroundRefusal(*ModelWireList, c.environment, c.groundZ)
-                                         .toStdString());
+        EXPECT_EQ(run.FailureNotice,
+                  BelowGroundRefusal(*ModelWireList, c.environment, c.groundZ).toStdString());
         EXPECT_EQ(run.FailureNotice.rfind("Wire 1 goes below the ground plane", 0), 0u)
             << run.FailureNotice;
         const std::string filling = "SetPhaseState " +

@@ -1,12 +1,13 @@
 // The Tools menu's wire checks: segment length, cross-section size and
-// thin-wire ratio of each wire, the spacing between wires, and the removal
-// of wires entered twice.
+// thin-wire ratio of each wire, wires below the ground plane, the spacing
+// between wires, and the removal of wires entered twice.
 #include "app/ModelLink.h"
 #include "app/TForm_Main.h"
 #include "app/ViewState.h"
 #include "app/WorkspaceCommon.h"
 #include "dialogs/shapes/TForm_Check.h"
 #include "model/Connections.h"
+#include "model/GroundEnds.h"
 #include "model/ModelContainers.h"
 #include "model/Wire.h"
 #include "model/WireChecks.h"
@@ -48,6 +49,20 @@ void MarkWhenRecoloured(const std::vector<platform::Color>& before)
         AppSettings.ProjectModified = 1;
 }
 
+// The wires numbered `numbers` (from 1, in list order, ascending) in the
+// error colour.
+void MarkWires(const std::vector<std::size_t>& numbers)
+{
+    std::size_t number = 1;
+    auto next = numbers.begin();
+    for (Wire* w = ModelWireList->Head(); w != nullptr && next != numbers.end();
+         w = w->Next, ++number)
+        if (number == *next) {
+            w->Color = kCheckErrorColor;
+            ++next;
+        }
+}
+
 }  // namespace
 
 void TForm_Main::Tools_CheckIndividualWiresExecute(QObject*)
@@ -55,8 +70,22 @@ void TForm_Main::Tools_CheckIndividualWiresExecute(QObject*)
     std::optional<BusyCursor> busy(std::in_place);
     const std::vector<platform::Color> colors = WireColors();
     const IndividualCheckCounts counts = CheckIndividualWires(*ModelWireList);
+    // A wire below the ground plane is in error whatever its other
+    // criteria say: the model over the ground cannot be solved with it. The
+    // box and the notes name it, as the Run that refuses it does.
+    const AppSettingsBlock& s = AppSettings;
+    std::vector<std::size_t> below;
+    if (HasGroundPlane(s.EnvironmentKind))
+        below = WiresBelowGround(*ModelWireList, s.GroundZ);
+    const QString refusal = BelowGroundText(below, s.GroundZ);
+    MarkWires(below);
     MarkWhenRecoloured(colors);
     Form_Check->WriteIndividualChecks(counts);
+    if (!refusal.isEmpty()) {
+        AppendNotes(refusal);
+        busy.reset();
+        platform::ShowError(refusal);
+    }
     ShowCheckResults(busy);
     // The wires show their new colours.
     Resize1Click(this);

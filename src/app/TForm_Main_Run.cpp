@@ -20,6 +20,10 @@
 // link at a result file's name is replaced by the new file, never written
 // through, and the notes say so.
 //
+// A model with a wire below its ground plane runs no step: the command
+// ends as on a step that could not be solved, its box and notes naming the
+// wires (BelowGroundRefusal); the solver thread refuses such a model too.
+//
 // An aborted step ends the command: a chain starts no further step, and
 // where the program stays open the notes say that the simulation was
 // aborted and name the steps of the command that are not done. A command
@@ -29,6 +33,7 @@
 #include "app/WorkFolder.h"
 
 #include "engine/LinePorts.h"
+#include "model/GroundEnds.h"
 #include "model/ModelContainers.h"
 #include "model/TransLine.h"
 #include "model/Wire.h"
@@ -216,6 +221,27 @@ bool OpenStepFiles(TForm_Main& w, int mode)
         }
         return OpenStepFilesFailed(w, mode, path, f.create, opening);
     }
+    return true;
+}
+
+// Refuses the step of `mode` when a wire of the model goes below the ground
+// plane (BelowGroundRefusal): as a step that could not be solved, the box
+// naming the wires (in a bulk run, which shows no box, BulkStepFailure),
+// RunFailure set so that a chain runs no further step, and outside a chain
+// the notes line of the failed step. True when the step is refused.
+bool RefusedBelowGround(TForm_Main& w, int mode)
+{
+    const AppSettingsBlock& s = AppSettings;
+    const QString refusal = BelowGroundRefusal(*ModelWireList, s.EnvironmentKind, s.GroundZ);
+    if (refusal.isEmpty())
+        return false;
+    w.RunFailure = refusal;
+    if (w.BulkRunInProgress)
+        w.BulkStepFailure = refusal;
+    else
+        platform::ShowError(refusal);
+    if (!ChainRunning(w))
+        NoteFailedRun(w, {StepName(mode)});
     return true;
 }
 
@@ -466,7 +492,10 @@ void RunFieldStepCommand(TForm_Main& w, QObject* sender, int mode)
     if (!StartStepRunCommand(w, sender))
         return;
     StartStepCommand(w);
-    if (AppSettings.CurrentsDone != 0) {
+    if (RefusedBelowGround(w, mode)) {
+        // Currents of such a model (of a project saved before it was
+        // refused) give no field.
+    } else if (AppSettings.CurrentsDone != 0) {
         KeepOtherFieldResults(w, mode);
         if (RunStep(w, mode) && mode == kFarFieldMode) {
             w.CalculatorsAfterRun();
@@ -623,7 +652,9 @@ void TForm_Main::Simulate_RunCurrentsExecute(QObject* Sender)
     AppSettingsBlock& s = AppSettings;
     StartStepCommand(*this);
     bool runs = true;
-    if (s.IncidentWave == 0 && !ModelHasSources()) {
+    if (RefusedBelowGround(*this, kCurrentsMode)) {
+        runs = false;
+    } else if (s.IncidentWave == 0 && !ModelHasSources()) {
         platform::ShowError(QStringLiteral("There are no sources on the wire structure. Add at "
                                            "least one source or set an incident field."));
         runs = false;

@@ -229,6 +229,9 @@ NecImportOutcome Reader::Run(const std::vector<CardLine>& lines, QString& notes)
         }
     }
 
+    // The wires against the deck's ground, which its cards are now read.
+    CheckAgainstGround(lines, notes);
+
     // The lines are made only from a deck without errors; their ports, and
     // the sources and loads, go on the wires now.
     const bool linesMade = errors_.isEmpty();
@@ -494,6 +497,7 @@ void Reader::ReadGe(const CardLine& line)
     if (!f.NextWhole(v))
         return Report(line.number, "Line %d: incomplete GE command");
     settings_.GroundPlane = v;
+    geCard_ = v;
     // The record keeps a type out of range.
     if (v != -1.0 && v != 0.0 && v != 1.0) {
         Report(line.number, "Line %d: type in GE must be -1, 0 or 1");
@@ -635,6 +639,13 @@ void NecImportSettings::Preset()
     GroundType = -2.0;
     PatternMode = -1.0;
     ExactKernel = -1.0;
+}
+
+bool DeckHasGround(const NecImportSettings& s)
+{
+    const double g = s.GroundPlane;
+    const double t = s.GroundType;
+    return g == 1.0 || g == -1.0 || t == 0.0 || t == 2.0 || t == 3.0;
 }
 
 QString NecImportOutcome::FirstMessage() const

@@ -56,6 +56,16 @@
 // port is kept, the load is not imported there; a card left with no segment
 // is also named as not taken in the import's summary).
 //
+// The wires of the deck are judged against the deck's ground (DeckHasGround,
+// the plane z = 0) once every card is read. Under "GE 1", which connects to
+// the ground every wire end within a thousandth of its end segment's length
+// of it, such an end of a straight wire is put on the ground (z = 0) and the
+// notes say so; a curved wire's end stays where it is, named among the
+// cards held otherwise. A wire that then goes below the plane
+// (WireBelowGround) is an error of the card that made it ("Line 3: wire 1
+// goes below the ground plane (z = 0) in GW"): the wire is kept, and a Run
+// refuses the model until it is raised.
+//
 // Two faults refuse the whole import, since the model could not be kept as
 // the deck describes it: a card whose wire (made, moved, turned, scaled or
 // copied) would not be finite (Wire::GeometryUsable; a wire file could not
@@ -118,6 +128,12 @@ struct NecImportSettings {
     // ground type -2, pattern mode -1, exact kernel -1.
     void Preset();
 };
+
+// Whether the deck's ground cards give the model a ground plane (at z = 0)
+// as the Setup page takes them: a "GE" card of 1 or -1 (a perfect ground
+// unless a "GN" card makes it real), or a "GN" card of a real ground (type
+// 0 or 2, or a radial screen).
+bool DeckHasGround(const NecImportSettings& s);
 
 // What an import found wrong with a deck, in the order of the report.
 struct NecImportOutcome {

@@ -6,6 +6,7 @@
 #include "model/ArcCurve.h"
 #include "model/Circle.h"
 #include "model/Connections.h"
+#include "model/GroundEnds.h"
 #include "model/Helix.h"
 #include "model/Helpers.h"
 #include "model/Linear.h"
@@ -135,7 +136,7 @@ void Reader::MakeWire(double tag, std::uint16_t n, double radius, Place place)
     W* made = wire.get();
     AppendWire(std::move(wire));
     wiresImported_ = 1;
-    added_.push_back({made, tag});
+    added_.push_back({made, tag, geometryLine_ != nullptr ? geometryLine_->number : 0});
     CoatTaken(coat, permittivity != 1.0 || thickness != 0.0);
 }
 
@@ -369,7 +370,7 @@ std::size_t Reader::SplitAtInnerJunctions()
             continue;
         }
         for (Wire* piece : result.pieces[i])
-            kept.push_back({piece, added_[i].tag});
+            kept.push_back({piece, added_[i].tag, added_[i].line});
     }
     added_ = std::move(kept);
     RebuildConnections();
@@ -444,8 +445,8 @@ void Reader::ReadGm(const CardLine& line)
                 const CoatRow* coat = ApplyOwnMaterial(*copy, tag, coatChanged);
                 Wire* made = copy.get();
                 AppendWire(std::move(copy));
-                added_.push_back({made, tag});
-                image = {made, tag};
+                added_.push_back({made, tag, line.number});
+                image = {made, tag, line.number};
                 CoatTaken(coat, coatChanged);
                 copied = true;
             }
@@ -953,6 +954,107 @@ void Reader::CreateLines()
                   kCustomLineCable, row.z0, 1.0, length, 0.0, 0.0, 0.0, 0.0, row.y1, row.y2);
         lines_.Append(std::move(line));
     }
+}
+
+}  // namespace nec
+
+namespace nec {
+
+namespace {
+
+// The length of the segment of `wire` at its start (`atEnd` false) or at
+// its end: the chord between the segment ends there.
+double EndSegmentLength(const Wire& wire, bool atEnd)
+{
+    const std::uint16_t n = wire.N;
+    const Wire::Point3 a = wire.SegmentEnd(atEnd ? static_cast<std::uint16_t>(n - 1) : 0);
+    const Wire::Point3 b = wire.SegmentEnd(atEnd ? n : 1);
+    return std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+}
+
+}  // namespace
+
+void Reader::CheckAgainstGround(const std::vector<CardLine>& lines, QString& notes)
+{
+    if (!DeckHasGround(settings_))
+        return;
+    const auto code = [&lines](int line) {
+        return line >= 1 && static_cast<std::size_t>(line) <= lines.size()
+                   ? lines[static_cast<std::size_t>(line - 1)].code
+                   : QString();
+    };
+    std::unordered_map<const Wire*, std::size_t> numbers;
+    std::size_t number = 1;
+    for (const Wire* w = wires_.Head(); w != nullptr; w = w->Next, ++number)
+        numbers.emplace(w, number);
+
+    // "GE 1": ends that close to the plane are on it, as NEC connects them.
+    bool moved = false;
+    if (geCard_ == 1.0) {
+        for (const AddedWire& a : added_) {
+            Wire& w = *a.wire;
+            if (w.N == 0)
+                continue;
+            Wire::Point3 start = w.Start;
+            Wire::Point3 end = w.End;
+            QStringList grounded;
+            for (const bool atEnd : {false, true}) {
+                if (atEnd && w.IsClosed())
+                    continue;
+                double& z = atEnd ? end[2] : start[2];
+                const bool contact = std::fabs(z) < 0.05 * w.EquivalentRadius;
+                if (contact || !(std::fabs(z) <= 1e-3 * EndSegmentLength(w, atEnd)))
+                    continue;
+                grounded << QStringLiteral("%1 (%2 m %3 the ground)")
+                                .arg(atEnd ? QStringLiteral("end") : QStringLiteral("start"))
+                                .arg(std::fabs(z))
+                                .arg(z > 0.0 ? QStringLiteral("above") : QStringLiteral("below"));
+                z = 0.0;
+            }
+            if (grounded.isEmpty())
+                continue;
+            const QString which =
+                QStringLiteral("Line %1: the %2 of wire %3 %4")
+                    .arg(a.line)
+                    .arg(grounded.join(QStringLiteral(" and the ")))
+                    .arg(numbers[&w])
+                    .arg(grounded.size() == 1 ? QStringLiteral("lies") : QStringLiteral("lie"));
+            if (w.Kind == WireKind::Linear) {
+                static_cast<Linear&>(w).SetByTwoPoints(start[0], start[1], start[2], end[0], end[1],
+                                                       end[2], true);
+                moved = true;
+                notes +=
+                    which + QStringLiteral(" within a thousandth of its end segment of the "
+                                           "ground, which GE 1 connects to the ground: it is put "
+                                           "on the ground (z = 0).\r\n");
+            } else {
+                differences_ << which +
+                                    QStringLiteral(" within a thousandth of its end segment "
+                                                   "of the ground, which GE 1 connects to the "
+                                                   "ground, but stays open: the %1 curve cannot "
+                                                   "be moved there")
+                                        .arg(code(a.line));
+                differenceClauses_ << QStringLiteral(
+                    "wire ends next to the ground that NEC connects to it stay open");
+                differenceClauses_.removeDuplicates();
+            }
+        }
+    }
+    if (moved)
+        RebuildConnections();
+
+    // Below the plane the model over a ground means nothing: an error of
+    // the card that made the wire, which the model still holds (a Run
+    // refuses it until it is raised).
+    for (const AddedWire& a : added_)
+        if (WireBelowGround(*a.wire, 0.0)) {
+            Report(a.line, QStringLiteral("Line %1: wire %2 goes below the ground plane (z = 0) "
+                                          "in %3")
+                               .arg(a.line)
+                               .arg(numbers[a.wire])
+                               .arg(code(a.line)));
+            TakenWithError(a.line);
+        }
 }
 
 }  // namespace nec

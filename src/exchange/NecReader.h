@@ -170,10 +170,12 @@ private:
     std::size_t next_ = 0;
 };
 
-// A wire this import added, with the tag of the card that made it.
+// A wire this import added, with the tag and the line (from 1) of the card
+// that made it.
 struct AddedWire {
     Wire* wire;
     double tag;
+    int line;
 };
 
 // The wires of one tag in the order they were made, with the number of
@@ -318,6 +320,16 @@ private:
     void PlaceRows(bool linesMade);
     // Puts the plans on their wires.
     void ApplyPlans();
+    // Once every card is read, the wires of this import against the deck's
+    // ground (DeckHasGround, the plane z = 0): under "GE 1", which connects
+    // to the ground every wire end within a thousandth of its end segment's
+    // length of it (above or below), a straight wire's end that close and
+    // not yet a ground contact is put on the ground, each named in `notes`;
+    // a curved wire's end is named among the differences, since its curve
+    // cannot be moved. Then every wire that goes below the plane
+    // (WireBelowGround) is reported as an error of the card that made it,
+    // by its number in the wire list. `lines` are the deck's lines.
+    void CheckAgainstGround(const std::vector<CardLine>& lines, QString& notes);
     // Where the tag-wide segment number s of the tag falls, if anywhere.
     std::optional<SegmentPlace> Locate(double tag, double s) const;
     // True when this import made a wire of the tag (tag 0: any wire).
@@ -356,6 +368,9 @@ private:
     QStringList differenceClauses_;
     // The "GN" card that left the ground type 2, if the last one did.
     int sommerfeldLine_ = 0;
+    // The value of the last complete "GE" card (a "GN" card may set the
+    // record's ground plane otherwise); NaN without one.
+    double geCard_ = std::nan("");
     // Inner segment ends touched without a junction on wires that could not
     // be cut, with the wire's tag.
     struct UnsplitPoint {

@@ -94,6 +94,14 @@ public:
     explicit ModelExtentFailure(double extent);
 };
 
+// A wire of the model goes below the ground plane (BelowGroundRefusal of
+// model/GroundEnds.h): refused before any step, the notice (`refusal`)
+// naming the wires.
+class BelowGroundFailure : public NoticedStepFailure {
+public:
+    explicit BelowGroundFailure(std::string refusal);
+};
+
 // A solve is judged over the wire bases by the probe formed before its
 // factorisation (SolveProbe of engine/LinearSolve.h), in both precisions and
 // whatever the memory holds: the error of a solve with the factors, and the
@@ -254,6 +262,7 @@ inline constexpr const char* TooSmall = "Model is too small for its wavelength."
 inline constexpr const char* LineSensitive =
     "Line resonates with the feed: the input impedance depends too strongly on the fill's error.";
 inline constexpr const char* ExtentTooLarge = "Model extent is too large.";
+inline constexpr const char* BelowGround = "A wire goes below the ground plane.";
 inline constexpr const char* WriteFailed = "Can't write result file.";
 inline constexpr const char* CurrentsUnreadable = "Can't read current file.";
 inline constexpr const char* NoMemory = "Not enough memory.";

@@ -3,6 +3,7 @@
 #include "engine/EngineSettings.h"
 #include "model/Arrays.h"
 #include "model/Connections.h"
+#include "model/GroundEnds.h"
 #include "model/ModelContainers.h"
 #include "model/TransLine.h"
 #include "model/WireList.h"
@@ -223,6 +224,12 @@ void Thread_MatrixFilling::Execute(const std::string& copyFailure)
         if (!haveModel)
             throw StepFailure(FailureText::NoModel);
         context.N = CheckedUnknowns(unknowns);
+        // No step runs on a model with a wire under its ground plane: its
+        // currents, and every field made from them, would mean nothing.
+        if (const QString refusal =
+                BelowGroundRefusal(context.Model.Wires, settings.EnvironmentKind, settings.GroundZ);
+            !refusal.isEmpty())
+            throw BelowGroundFailure(refusal.toStdString());
         const bool single = context.N > settings.SizeThreshold;
 
         switch (code) {
@@ -404,6 +411,10 @@ LineSensitivityFailure::LineSensitivityFailure(std::size_t line, double hertz,
 
 ModelExtentFailure::ModelExtentFailure(double extent)
     : NoticedStepFailure(FailureText::ExtentTooLarge, ExtentNotice(extent))
+{}
+
+BelowGroundFailure::BelowGroundFailure(std::string refusal)
+    : NoticedStepFailure(FailureText::BelowGround, std::move(refusal))
 {}
 
 std::iostream& OpenResultStream(StepContext& context, ResultFile file, const char* failure)

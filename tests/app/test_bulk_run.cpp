@@ -542,6 +542,32 @@ TEST_F(BulkRun, DecksWithErrorsAreSkippedAndSummarised)
     EXPECT_EQ(QString::fromUtf8(log.readAll()), expected.join(u'\n') + u'\n');
 }
 
+// A deck with a wire under its ground is skipped with the wire named: by
+// the import where its own cards set the ground, and by the run where it
+// leaves the ground the deck before set. The decks around it run.
+TEST_F(BulkRun, DeckWithAWireUnderTheGroundIsSkippedWithTheWireNamed)
+{
+    TForm_Main& w = StartBulk();
+    Put("monopole.nec", "GW 1 10 0 0 0 0 0 5 0.001\nGE 1\nGN 1\nEX 0 1 1 0 1 0\nFR 0 1 0 0 14 "
+                        "0\n");
+    Put("buried.nec", "GW 1 21 -9.92 0 -2 9.92 0 -2 0.001\nGE 1\nGN 1\nEX 0 1 11 0 1 0\nFR 0 "
+                      "1 0 0 7.1 0\n");
+    Put("nocards.nec", "GW 1 21 -9.92 0 -2 9.92 0 -2 0.001\nEX 0 1 11 0 1 0\n");
+    RunBulk({"monopole.nec", "buried.nec", "nocards.nec"});
+    EXPECT_EQ(dialogs.Texts(), QStringList{Completed(1, 3, 2)})
+        << dialogs.Texts().join('|').toStdString();
+    EXPECT_TRUE(Exists("monopole_Zin.csv"));
+    for (const char* name : {"buried.emm", "buried_Zin.csv", "nocards.emm", "nocards_Zin.csv"})
+        EXPECT_FALSE(Exists(name)) << name;
+    const QString memo = w.MemoSide->toPlainText();
+    EXPECT_TRUE(memo.contains("\nSkipped " + PathOf("buried.nec") +
+                              ": Line 1: wire 1 goes below the ground plane (z = 0) in GW\n"))
+        << memo.toStdString();
+    EXPECT_TRUE(memo.contains("\nSkipped " + PathOf("nocards.nec") +
+                              ": Wire 1 goes below the ground plane at z = 0 m."))
+        << memo.toStdString();
+}
+
 // A deck without a source is skipped like a deck that cannot run: no box
 // (the currents step's own one stays shut), no outputs, the reason in the
 // note panel and in "BulkRun.log"; the decks around it run.

@@ -293,11 +293,12 @@ TEST_F(DeckRoundTrip, OwnDeckReadsBackAsWritten)
         backJunctions.Clear();
         backLines.Clear();
         notes.clear();
-        Linear& fed = AddLine(0, 0, -0.25, 0, 0, 0.25, 11, 1e-3);
+        // Dipoles 1 m over the real ground of the settings.
+        Linear& fed = AddLine(0, 0, 0.75, 0, 0, 1.25, 11, 1e-3);
         AddSource(fed, 5, SourceKind::Voltage, 2.5, 0.3);
-        Linear& loaded = AddLine(0.5, 0, -0.25, 0.5, 0, 0.25, 9, 2e-3);
+        Linear& loaded = AddLine(0.5, 0, 0.75, 0.5, 0, 1.25, 9, 2e-3);
         loaded.SetSectionAndMaterial(9, SectionKind::Circular, 2e-3, 0, 1.0 / 5.8e7, 2.5, 1, 1e-3);
-        loaded.SetByTwoPoints(0.5, 0, -0.25, 0.5, 0, 0.25, true);
+        loaded.SetByTwoPoints(0.5, 0, 0.75, 0.5, 0, 1.25, true);
         AddLoad(loaded, 1, LoadKind::SeriesRL, 10, 1.5e-7);
         AddLoad(loaded, 3, LoadKind::SeriesRC, 2.2, 3.3e-12);
         AddLoad(loaded, 5, LoadKind::ResistanceReactance, 47, -120);

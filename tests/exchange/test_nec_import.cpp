@@ -1796,8 +1796,8 @@ TEST_F(NecImportTest, ACardWithAFieldThatCannotBeReadHasNoEffect)
         std::vector<std::size_t> unread;  // fields the card does not read, from 1
     };
     const Card deck[] = {
-        {"GW 1 11 0 0 -0.5 0 0 0.5 0.001", {}},
-        {"GW 2 5 0.2 0 -0.1 0.2 0 0.1 0.001", {}},
+        {"GW 1 11 0 0 0.5 0 0 1.5 0.001", {}},
+        {"GW 2 5 0.2 0 0.9 0.2 0 1.1 0.001", {}},
         {"GA 3 8 0.3 10 80 0.001", {}},
         {"GH 4 12 0.05 0.2 0.04 0 0 0 0.001", {6, 7, 8}},
         {"GM 10 1 0 0 15 0.5 0 0 3", {}},

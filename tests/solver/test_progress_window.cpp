@@ -588,6 +588,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureTextCase{"TooSmall", FailureText::TooSmall},
                       FailureTextCase{"LineSensitive", FailureText::LineSensitive},
                       FailureTextCase{"ExtentTooLarge", FailureText::ExtentTooLarge},
+                      FailureTextCase{"BelowGround", FailureText::BelowGround},
                       FailureTextCase{"TiedPorts", FailureText::TiedPorts},
                       FailureTextCase{"ShortedSources", FailureText::ShortedSources},
                       FailureTextCase{"WriteFailed", FailureText::WriteFailed},

@@ -1,0 +1,83 @@
+#include "model/GroundEnds.h"
+
+#include "model/Wire.h"
+#include "model/WireList.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+// Points of a curved wire looked at per segment.
+constexpr int kSamplesPerSegment = 8;
+// Wires named by the refusal; the rest are counted.
+constexpr std::size_t kNamedWires = 20;
+
+// Whether the height `z` lies below the plane at `groundZ` and no ground
+// contact of `wire` would take it (WireList::BuildGroundConnections).
+bool Below(const Wire& wire, double z, double groundZ)
+{
+    return z < groundZ && !(groundZ - z < 0.05 * wire.EquivalentRadius);
+}
+
+}  // namespace
+
+bool WireBelowGround(const Wire& wire, double groundZ)
+{
+    if (Below(wire, wire.Start[2], groundZ) || Below(wire, wire.End[2], groundZ))
+        return true;
+    if (wire.Kind == WireKind::Linear)
+        return false;
+    const std::size_t samples =
+        std::size_t{std::max<std::uint16_t>(wire.N, 1)} * kSamplesPerSegment;
+    const double span = wire.T1 - wire.T0;
+    for (std::size_t i = 1; i < samples; ++i) {
+        const double t = wire.T0 + span * (static_cast<double>(i) / static_cast<double>(samples));
+        double x, y, z, dx, dy, dz;
+        wire.PointTangentAt(t, x, y, z, dx, dy, dz);
+        if (Below(wire, z, groundZ))
+            return true;
+    }
+    return false;
+}
+
+bool HasGroundPlane(std::int32_t environmentKind) { return environmentKind != 0; }
+
+std::vector<std::size_t> WiresBelowGround(const WireList& wires, double groundZ)
+{
+    std::vector<std::size_t> numbers;
+    std::size_t number = 1;
+    for (const Wire* w = wires.Head(); w != nullptr; w = w->Next, ++number)
+        if (WireBelowGround(*w, groundZ))
+            numbers.push_back(number);
+    return numbers;
+}
+
+QString BelowGroundText(const std::vector<std::size_t>& numbers, double groundZ)
+{
+    if (numbers.empty())
+        return {};
+    QStringList named;
+    for (std::size_t i = 0; i < numbers.size() && i < kNamedWires; ++i)
+        named << QString::number(numbers[i]);
+    QString which = named.join(QStringLiteral(", "));
+    if (numbers.size() > kNamedWires)
+        which += QStringLiteral(" and %1 more").arg(numbers.size() - kNamedWires);
+    const bool one = numbers.size() == 1;
+    return QStringLiteral("%1 %2 %3 below the ground plane at z = %4 m. The thin-wire model "
+                          "over a ground has no meaning for a wire under the plane, so the "
+                          "model is not solved: raise %5 above the ground, or let %6 end on "
+                          "it.")
+        .arg(one ? QStringLiteral("Wire") : QStringLiteral("Wires"), which,
+             one ? QStringLiteral("goes") : QStringLiteral("go"), QString::number(groundZ, 'g', 6),
+             one ? QStringLiteral("the wire") : QStringLiteral("the wires"),
+             one ? QStringLiteral("it") : QStringLiteral("them"));
+}
+
+QString BelowGroundRefusal(const WireList& wires, std::int32_t environmentKind, double groundZ)
+{
+    if (!HasGroundPlane(environmentKind))
+        return {};
+    return BelowGroundText(WiresBelowGround(wires, groundZ), groundZ);
+}

@@ -66,7 +66,9 @@ Judgement FactorAndSolve(T* z, std::uint16_t n, std::int32_t* pivots, T* v, int 
 // carry of it) and the second fill's rounding bound (the fill's error times
 // its spread and gain) add up to at most kMaxRefilledError; where they add
 // up to more, the fill's error is past what the spread lets the impedances
-// keep: a model too small for its wavelength. The impedances the line
+// keep: a model too small for its wavelength; where only the solve's own
+// error takes them past it, the solve's precision does not show the fill's
+// digits (PrecisionLost). The impedances the line
 // network forms are held to the same bound by their own measure: the two
 // fills' difference of each impedance itself, and the rounding bound
 // through the network (PortGains::Fill); past it the verdict is LineLost.
@@ -138,12 +140,19 @@ SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
     // The solves' own errors are the rounding of the machine's solver, which
     // another BLAS kernel makes otherwise (a loop of 0.5 m at 50 Hz: fills
     // 1.0 % and 1.25 % apart on two kernels, of which the solves' errors
-    // make 0.13 % and 0.22 %): the fills' difference is bounded from above
-    // with them (RefilledSolveKept), and that loop stops on every kernel.
-    const double solves = (tight.solve + check.solve) * largest;
+    // make 0.13 % and 0.22 %): the measured difference holds them, and the
+    // larger solve's error is counted once beside it (RefilledSolveKept).
+    const double solve = std::max(tight.solve, check.solve) * largest;
     const double bound = check.gain * fillError * check.spread * largest;
-    if (!RefilledSolveKept(difference, solves, std::max(tight.gain, check.gain), bound, largest))
+    switch (
+        RefilledSolveKept(difference, solve, std::max(tight.gain, check.gain), bound, largest)) {
+    case RefilledFills::Kept:
+        break;
+    case RefilledFills::Disagree:
         return SolveVerdict::FillLost;
+    case RefilledFills::Unshown:
+        return SolveVerdict::PrecisionLost;
+    }
     // The impedances through the line network.
     run.stopLine = check.ports.Line;
     return ports.KeepsRefilled(firstImpedances, check.ports, fillError, check.spread)
@@ -163,8 +172,13 @@ template SolveVerdict SolveJudged(CurrentsRun<complexf>&, StepContext&, complexd
 
 }  // namespace currents
 
-bool RefilledSolveKept(double difference, double solves, double gain, double rounding,
-                       double largest)
+RefilledFills RefilledSolveKept(double difference, double solve, double gain, double rounding,
+                                double largest)
 {
-    return gain * (difference + solves) + rounding <= kMaxRefilledError * largest;
+    const double limit = kMaxRefilledError * largest;
+    if (gain * difference + rounding > limit)
+        return RefilledFills::Disagree;
+    if (gain * (difference + solve) + rounding > limit)
+        return RefilledFills::Unshown;
+    return RefilledFills::Kept;
 }

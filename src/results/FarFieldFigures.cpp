@@ -31,6 +31,10 @@ std::vector<const complexd*> Rows(const std::vector<complexd>& grid, std::uint16
 // equal but for that rounding, lie 0.55 n eps apart (41 unknowns).
 constexpr double kPatternRounding = 8.0;
 
+// The relative error a kept solve's currents carry at most (the solve's
+// judgement stops a frequency past it).
+constexpr double kCurrentsKeptError = 1e-2;
+
 }  // namespace
 
 bool RadiatedFromCircuit()
@@ -64,6 +68,10 @@ FarFieldFigures ComputeFarFieldFigures(const PowerRecord& record, const std::vec
                             ResultUnknownCount(*ModelWireList, *ModelConnectList,
                                                *ModelGNDConnectList, *ModelTransLineList) *
                             std::numeric_limits<double>::epsilon();
+    figures.patternError = rounding;
+    const double currents = std::min(
+        kCurrentsKeptError, CurrentsRoundingError(*ModelWireList, record.Frequency, AppSettings));
+    figures.ratioError = 10.0 / std::numbers::ln10 * 2.0 * (rounding + 2.0 * currents);
     const std::vector<const complexd*> ePhiRows = Rows(ePhi, phiCount, thetaCount);
     const std::vector<const complexd*> eThetaRows = Rows(eTheta, phiCount, thetaCount);
     if (s.FarFieldOption == 0 || s.FarFieldOption == 2) {
@@ -105,5 +113,16 @@ ShownPowerFigures ShowPowerFigures(const PowerRecord& record, const FarFieldFigu
         shown.gain = shown.directivity;
         shown.efficiency = 100.0;
     }
+    // The peak EIRP carries the pattern's error, and so does the sphere's
+    // power; input minus loss its judged noise.
+    if (shown.radiated && *shown.radiated > 0.0)
+        shown.directivityError =
+            (shown.radiatedFromSphere || !circuit ? figures.patternError
+                                                  : judged.radiatedNoise / *shown.radiated) +
+            figures.patternError;
+    if (judged.inputPower && record.InputPower > 0.0)
+        shown.gainError = judged.radiatedNoise / record.InputPower + figures.patternError;
+    else if (shown.gain && shown.directivity && *shown.gain == *shown.directivity)
+        shown.gainError = shown.directivityError;
     return shown;
 }

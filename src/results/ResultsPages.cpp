@@ -46,6 +46,7 @@
 #include <complex>
 #include <limits>
 #include <memory>
+#include <numbers>
 
 namespace {
 
@@ -854,8 +855,8 @@ void ResultsPages::FarFieldPass()
                     ComputeFarFieldFigures(p, files.EPhi, files.ETheta, phiCount, thetaCount);
                 const ShownPowerFigures shown = ShowPowerFigures(p, figures, judgedHere);
                 const double x = CellNumber(StringGrid_Results->Cells(1, row));
-                SetRatioCell(6, row, shown.directivity);
-                if (SetRatioCell(7, row, shown.gain))
+                SetRatioCell(6, row, shown.directivity, shown.directivityError);
+                if (SetRatioCell(7, row, shown.gain, shown.gainError))
                     gain.Add(x,
                              std::isinf(*shown.gain)
                                  ? 1e6
@@ -868,10 +869,10 @@ void ResultsPages::FarFieldPass()
                 else
                     SetNumberCell(8, row, *shown.efficiency);
 
-                SetNumberCell(9, row, figures.horizontal.real());
-                SetNumberCell(10, row, figures.horizontal.imag());
-                SetNumberCell(11, row, figures.vertical.real());
-                SetNumberCell(12, row, figures.vertical.imag());
+                SetNumberCell(9, row, figures.horizontal.real(), figures.ratioError);
+                SetNumberCell(10, row, figures.horizontal.imag(), figures.ratioError);
+                SetNumberCell(11, row, figures.vertical.real(), figures.ratioError);
+                SetNumberCell(12, row, figures.vertical.imag(), figures.ratioError);
 
                 const bool h = RadioGroup_Pattern->ItemIndex() != 1;
                 if (StringGrid_Results->Cells(9, row) != kBlank &&
@@ -892,7 +893,7 @@ void ResultsPages::FarFieldPass()
     RescaleAll();
 }
 
-bool ResultsPages::SetRatioCell(int column, int row, std::optional<double> ratio)
+bool ResultsPages::SetRatioCell(int column, int row, std::optional<double> ratio, double error)
 {
     if (!ratio) {
         StringGrid_Results->SetCells(column, row, kBlank);
@@ -902,16 +903,18 @@ bool ResultsPages::SetRatioCell(int column, int row, std::optional<double> ratio
         StringGrid_Results->SetCells(column, row, QStringLiteral("INF"));
         return true;
     }
-    return SetNumberCell(column, row, 10.0 * std::log10(*ratio));
+    // A relative error e of the ratio is 10 log10(e) / ln 10 dB at most
+    // (to first order).
+    return SetNumberCell(column, row, 10.0 * std::log10(*ratio), 10.0 / std::numbers::ln10 * error);
 }
 
-bool ResultsPages::SetNumberCell(int column, int row, double value)
+bool ResultsPages::SetNumberCell(int column, int row, double value, double error)
 {
     if (!std::isfinite(value)) {
         StringGrid_Results->SetCells(column, row, kBlank);
         return false;
     }
-    StringGrid_Results->SetCells(column, row, Number(value));
+    StringGrid_Results->SetCells(column, row, NumberWithin(value, error));
     return true;
 }
 

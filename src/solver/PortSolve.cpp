@@ -140,12 +140,14 @@ SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
     // The solves' own errors are the rounding of the machine's solver, which
     // another BLAS kernel makes otherwise (a loop of 0.5 m at 50 Hz: fills
     // 1.0 % and 1.25 % apart on two kernels, of which the solves' errors
-    // make 0.13 % and 0.22 %): the measured difference holds them, and the
-    // larger solve's error is counted once beside it (RefilledSolveKept).
-    const double solve = std::max(tight.solve, check.solve) * largest;
+    // make 0.13 % and 0.22 %): the fills' difference is bounded from above
+    // with them, but for fills 0 apart, which agree exactly
+    // (RefilledSolveKept).
+    const double solve = check.solve * largest;
+    const double solves = (tight.solve + check.solve) * largest;
     const double bound = check.gain * fillError * check.spread * largest;
-    switch (
-        RefilledSolveKept(difference, solve, std::max(tight.gain, check.gain), bound, largest)) {
+    switch (RefilledSolveKept(difference, solve, solves, std::max(tight.gain, check.gain), bound,
+                              largest)) {
     case RefilledFills::Kept:
         break;
     case RefilledFills::Disagree:
@@ -172,13 +174,19 @@ template SolveVerdict SolveJudged(CurrentsRun<complexf>&, StepContext&, complexd
 
 }  // namespace currents
 
-RefilledFills RefilledSolveKept(double difference, double solve, double gain, double rounding,
-                                double largest)
+RefilledFills RefilledSolveKept(double difference, double solve, double solves, double gain,
+                                double rounding, double largest)
 {
     const double limit = kMaxRefilledError * largest;
     if (gain * difference + rounding > limit)
         return RefilledFills::Disagree;
-    if (gain * (difference + solve) + rounding > limit)
+    // Two solves of one matrix round alike: fills 0 apart agree exactly,
+    // and the kept currents carry the check solve's own error alone.
+    // Otherwise the solves' errors may hide as much of the fills'
+    // difference as they add (taking the difference less them let fills
+    // three times the limit apart through).
+    const double shown = difference == 0.0 ? solve : difference + solves;
+    if (gain * shown + rounding > limit)
         return RefilledFills::Unshown;
     return RefilledFills::Kept;
 }

@@ -219,13 +219,14 @@ inline constexpr double kMaxRefilledError = 2e-2;
 // its impedances may carry is `gain` times what the kept currents may carry
 // of the fills' quadrature, plus the check fill's rounding bound
 // `rounding`, held to kMaxRefilledError of `largest` (all in units of the
-// currents). The two solves, `difference` apart, carry the fills'
-// difference and their own errors in that one measure: the kept currents
-// lie within `difference` plus one solve's error (`solve`, the larger of the
-// two) of the other fill's solution. Counting both solves' errors on top of
-// the difference that already holds them refused fills that agree exactly
-// (two solves of one matrix, 0 apart) wherever both solves sat near their
-// own limit (kMaxSolutionError each).
+// currents). The two solves lie `difference` apart; `solve` is the check
+// solve's own error, `solves` the two solves' summed. Two solves of one
+// matrix round alike: fills 0 apart agree exactly, and the kept currents
+// carry the check solve's error alone (adding both solves' errors there
+// refused fills that agree exactly wherever both solves sat near their
+// own limit). Otherwise the solves' errors may hide as much of the fills'
+// difference as they add, and the fills lie at most `difference` +
+// `solves` apart.
 enum class RefilledFills {
     Kept,
     // The measured difference alone, with the rounding, passes the limit:
@@ -236,8 +237,8 @@ enum class RefilledFills {
     // the impedances' digits.
     Unshown,
 };
-RefilledFills RefilledSolveKept(double difference, double solve, double gain, double rounding,
-                                double largest);
+RefilledFills RefilledSolveKept(double difference, double solve, double solves, double gain,
+                                double rounding, double largest);
 // How many times over the impedances that the line network forms may carry
 // the error the structure itself is held to (kMaxSolutionError, and
 // kMaxRefilledError of a refilled solve), counted through their derivative

@@ -120,19 +120,18 @@ TEST(SolveJudgement, ProbeCountsThePartOnly)
 }
 
 // The stop rule of a refilled solve, in units of the largest current (the
-// limit kMaxRefilledError): the measured difference of the two solves holds
-// the fills' difference and the solves' own errors, and the larger solve's
-// error is counted once beside it. Fills that agree exactly (two solves of
-// one matrix lie 0 apart) are kept with both solves near their own limit;
-// fills that truly disagree stop as a model too small for its wavelength;
-// a difference within the limit that only the solve's own error takes past
-// it stops for the solve's precision.
+// limit kMaxRefilledError). Fills that agree exactly (two solves of one
+// matrix lie 0 apart) are kept with both solves near their own limit;
+// fills whose measured difference alone passes the limit stop as a model
+// too small for its wavelength; a difference within the limit that the
+// solves' errors may hide more of stops for the solve's precision.
 TEST(SolveJudgement, RefilledSolveKeepsWhatTheFillsShow)
 {
     struct Case {
         const char* name;
         double difference;  // the two solves' measured difference
-        double solve;       // the larger solve's own error
+        double solve;       // the check solve's own error
+        double solves;      // both solves' errors, summed
         double gain;
         double rounding;
         RefilledFills verdict;
@@ -140,33 +139,33 @@ TEST(SolveJudgement, RefilledSolveKeepsWhatTheFillsShow)
     const double limit = kMaxRefilledError;
     const double own = kMaxSolutionError;
     const Case cases[] = {
-        {"fills at a tenth of the limit", 0.1 * limit, 0.0, 1.0, 0.0, RefilledFills::Kept},
-        {"fills that agree exactly, solves near their own limit", 0.0, 0.95 * own, 1.0, 0.9 * own,
-         RefilledFills::Kept},
-        {"fills apart by the solves' rounding alone, near the limit", 0.6 * limit, 0.3 * limit, 1.0,
-         0.0, RefilledFills::Kept},
-        {"fills that truly disagree", 1.5 * limit, 0.01 * limit, 1.0, 0.0, RefilledFills::Disagree},
-        {"fills past the limit by the gain", 0.6 * limit, 0.0, 2.0, 0.0, RefilledFills::Disagree},
-        {"fills and rounding past together", 0.6 * limit, 0.0, 1.0, 0.5 * limit,
+        {"fills at a tenth of the limit", 0.1 * limit, 0.0, 0.0, 1.0, 0.0, RefilledFills::Kept},
+        {"fills that agree exactly, solves near their own limit", 0.0, 0.95 * own, 1.9 * own, 1.0,
+         0.9 * own, RefilledFills::Kept},
+        {"fills that truly disagree", 1.5 * limit, 0.01 * limit, 0.02 * limit, 1.0, 0.0,
          RefilledFills::Disagree},
-        {"fills within, the solve's error taking them past", 0.8 * limit, 0.4 * limit, 1.0, 0.0,
-         RefilledFills::Unshown},
+        {"fills past the limit by the gain", 0.6 * limit, 0.0, 0.0, 2.0, 0.0,
+         RefilledFills::Disagree},
+        {"fills and rounding past together", 0.6 * limit, 0.0, 0.0, 1.0, 0.5 * limit,
+         RefilledFills::Disagree},
+        {"fills within, the solves' errors hiding more", 0.8 * limit, 0.2 * limit, 0.4 * limit, 1.0,
+         0.0, RefilledFills::Unshown},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const double largest = 3.7;
-        EXPECT_EQ(RefilledSolveKept(c.difference * largest, c.solve * largest, c.gain,
-                                    c.rounding * largest, largest),
+        EXPECT_EQ(RefilledSolveKept(c.difference * largest, c.solve * largest, c.solves * largest,
+                                    c.gain, c.rounding * largest, largest),
                   c.verdict);
     }
 }
 
 // Drawn (fixed seed): fills, solves' errors and their signs over the range
 // about the limit. Two solves of one matrix (fills that agree exactly) with
-// each solve and the rounding within their own limits are always kept; a
-// kept solve's currents lie within the limit of the other fill's solution
-// (the difference and the larger solve's error); fills whose measured
-// difference alone passes the limit always stop as disagreeing.
+// each solve and the rounding within their own limits are always kept;
+// otherwise a kept solve's fills lie within the limit whatever the solves'
+// errors hide; fills whose measured difference alone passes the limit
+// always stop as disagreeing.
 TEST(SolveJudgement, RefilledSolveRuleHoldsTheKeptCurrents)
 {
     std::mt19937_64 draw(72);
@@ -183,15 +182,14 @@ TEST(SolveJudgement, RefilledSolveRuleHoldsTheKeptCurrents)
         // One matrix solved twice rounds alike.
         const double measured =
             same ? 0.0 : std::abs(fills + signTight * tight - signCheck * check);
-        const double solve = std::max(tight, check);
         SCOPED_TRACE(testing::Message() << "fills " << fills << " solves " << tight << ", " << check
                                         << " measured " << measured);
-        const RefilledFills verdict = RefilledSolveKept(measured, solve, gain, rounding, 1.0);
+        const RefilledFills verdict =
+            RefilledSolveKept(measured, check, tight + check, gain, rounding, 1.0);
         if (same) {
             EXPECT_EQ(verdict, RefilledFills::Kept);
-        }
-        if (verdict == RefilledFills::Kept) {
-            EXPECT_LE(gain * (measured + solve) + rounding, kMaxRefilledError * (1.0 + 1e-12));
+        } else if (verdict == RefilledFills::Kept) {
+            EXPECT_LE(gain * fills + rounding, kMaxRefilledError * (1.0 + 1e-12));
         }
         EXPECT_EQ(verdict == RefilledFills::Disagree,
                   gain * measured + rounding > kMaxRefilledError);
@@ -897,7 +895,11 @@ protected:
             if (std::isnan(x)) {
                 char hertz[32];
                 std::snprintf(hertz, sizeof hertz, "%g", c.f);
-                EXPECT_EQ(notice, TooSmallNotice(hertz));
+                // Fills apart by more than the limit, or by less but by
+                // no more than the solves' errors may hide.
+                EXPECT_TRUE(notice == TooSmallNotice(hertz) ||
+                            notice.rfind("The solve's precision at " + std::string(hertz), 0) == 0)
+                    << notice;
                 std::printf("%s: stopped\n", Name(c).c_str());
             } else {
                 ++kept;

@@ -375,7 +375,6 @@ InputResolution JudgeSolution(WireList& wires, std::uint16_t firstPortUnknown,
     // 4.5e-7 ohm, some 190 times its rounding).
     const double noise = RadiatedPowerNoise(currents, firstPortUnknown, bound, precision, input,
                                             loss, FormingNoiseOf(drives, firstPortUnknown));
-    judged.radiatedNoise = noise;
     judged.radiatedPower = RadiatedPowerResolved(input, loss, kPowerFigureMargin * noise);
     // Where the structure loses nothing, the input power is the radiated
     // power, and carries its noise: seen through a line network, whose sums

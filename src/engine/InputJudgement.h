@@ -59,9 +59,6 @@ struct InputResolution {
     // relative precision of its impedance (PowerPrecision times |Z|),
     // times the source's |I|^2. 0 where nothing was judged.
     double inputNoise = 0.0;
-    // The rounding input minus loss may carry, in watts (RadiatedPowerNoise,
-    // without the margin kPowerFigureMargin); 0 where nothing was judged.
-    double radiatedNoise = 0.0;
 };
 
 // The input resistance below which a source's resistance carries no digit,

@@ -68,7 +68,6 @@ FarFieldFigures ComputeFarFieldFigures(const PowerRecord& record, const std::vec
                             ResultUnknownCount(*ModelWireList, *ModelConnectList,
                                                *ModelGNDConnectList, *ModelTransLineList) *
                             std::numeric_limits<double>::epsilon();
-    figures.patternError = rounding;
     const double currents = std::min(
         kCurrentsKeptError, CurrentsRoundingError(*ModelWireList, record.Frequency, AppSettings));
     figures.ratioError = 10.0 / std::numbers::ln10 * 2.0 * (rounding + 2.0 * currents);
@@ -113,16 +112,5 @@ ShownPowerFigures ShowPowerFigures(const PowerRecord& record, const FarFieldFigu
         shown.gain = shown.directivity;
         shown.efficiency = 100.0;
     }
-    // The peak EIRP carries the pattern's error, and so does the sphere's
-    // power; input minus loss its judged noise.
-    if (shown.radiated && *shown.radiated > 0.0)
-        shown.directivityError =
-            (shown.radiatedFromSphere || !circuit ? figures.patternError
-                                                  : judged.radiatedNoise / *shown.radiated) +
-            figures.patternError;
-    if (judged.inputPower && record.InputPower > 0.0)
-        shown.gainError = judged.radiatedNoise / record.InputPower + figures.patternError;
-    else if (shown.gain && shown.directivity && *shown.gain == *shown.directivity)
-        shown.gainError = shown.directivityError;
     return shown;
 }

@@ -22,9 +22,6 @@ struct FarFieldFigures {
     // far-field option leaves out.
     complexd horizontal{0.0, 0.0};
     complexd vertical{0.0, 0.0};
-    // The relative rounding of each power of the grids (kPatternRounding n
-    // eps), which the peak EIRP carries.
-    double patternError = 0.0;
     // The error of each ratio above, in dB: two powers', each of them
     // carrying its rounding and twice the currents' rounding error
     // (CurrentsRoundingError, at most the 1 % a solve keeps its currents
@@ -60,13 +57,6 @@ struct ShownPowerFigures {
     std::optional<double> gain;         // a ratio; infinite where no power goes in
     std::optional<double> efficiency;   // %; infinite where no power goes in
     bool radiatedFromSphere = false;    // the circuit's input minus loss is noise
-    // The relative errors the figures carry of the rounding the judgement
-    // measured (InputResolution::radiatedNoise, the rounding of input
-    // minus loss and so of the input power too) or of the pattern's (the
-    // sphere's power), each with the peak EIRP's own rounding; 0 where
-    // none is known.
-    double directivityError = 0.0;
-    double gainError = 0.0;
 };
 ShownPowerFigures ShowPowerFigures(const PowerRecord& record, const FarFieldFigures& figures,
                                    const InputResolution& judged);

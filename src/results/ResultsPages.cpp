@@ -855,8 +855,8 @@ void ResultsPages::FarFieldPass()
                     ComputeFarFieldFigures(p, files.EPhi, files.ETheta, phiCount, thetaCount);
                 const ShownPowerFigures shown = ShowPowerFigures(p, figures, judgedHere);
                 const double x = CellNumber(StringGrid_Results->Cells(1, row));
-                SetRatioCell(6, row, shown.directivity, shown.directivityError);
-                if (SetRatioCell(7, row, shown.gain, shown.gainError))
+                SetRatioCell(6, row, shown.directivity);
+                if (SetRatioCell(7, row, shown.gain))
                     gain.Add(x,
                              std::isinf(*shown.gain)
                                  ? 1e6

@@ -326,6 +326,29 @@ double PowerPrecision(std::size_t unknowns, const AppSettingsBlock& settings)
     return unknowns > settings.SizeThreshold ? sums + kSinglePrecisionImpedanceError : sums;
 }
 
+double CurrentsRoundingError(const WireList& wires, double frequency, const AppSettingsBlock& s)
+{
+    double shortest = std::numeric_limits<double>::infinity();
+    double inRadii = std::numeric_limits<double>::infinity();
+    for (const Wire* w = wires.Head(); w != nullptr; w = w->Next) {
+        if (w->N == 0)
+            continue;
+        const double segment = w->Length() / w->N;
+        shortest = std::min(shortest, segment);
+        if (w->EquivalentRadius > 0.0)
+            inRadii = std::min(inRadii, segment / w->EquivalentRadius);
+    }
+    if (!std::isfinite(shortest))
+        return 0.0;
+    const double k = 2.0 * std::numbers::pi * frequency *
+                     std::sqrt(s.MediumEpsR * kEpsilon0 * s.MediumMuR * kMu0);
+    const double kdl = k * shortest;
+    const double fill = kCurrentsFillError * std::max(1.0, 10.0 / inRadii);
+    const double spread = kdl > 0.0 ? std::max(1.0, kSmallStructureSpread / (kdl * kdl)) : 1.0;
+    const double error = fill * spread;
+    return std::isfinite(error) ? error : 0.0;
+}
+
 double RadiatedPowerNoise(const complexd* currents, std::uint16_t firstPortUnknown, double bound,
                           double precision, double inputPower, double lossPower, double forming)
 {
@@ -371,9 +394,14 @@ InputResolution JudgeSolution(WireList& wires, std::uint16_t firstPortUnknown,
     // Sources that draw no current give no power to judge.
     if (!judged.inputPower || (input == 0.0 && loss == 0.0))
         return judged;
-    const double noise =
-        RadiatedPowerNoise(currents, firstPortUnknown, bound, precision, input, loss,
-                           kRoundingMargin * FormingNoiseOf(drives, firstPortUnknown));
+    // The sources' forming rounding goes in as the model's bound does, as
+    // an estimate of the rounding: kPowerFigureMargin is the margin over
+    // both. Taken kRoundingMargin times over as well, it lay 180 times
+    // over a current source's rounding, and a short dipole fed by a current
+    // lost the resistance its voltage-fed twin keeps (7.88 m at 1,864 Hz:
+    // 4.5e-7 ohm, some 190 times its rounding).
+    const double noise = RadiatedPowerNoise(currents, firstPortUnknown, bound, precision, input,
+                                            loss, FormingNoiseOf(drives, firstPortUnknown));
     judged.radiatedPower = RadiatedPowerResolved(input, loss, kPowerFigureMargin * noise);
     // Where the structure loses nothing, the input power is the radiated
     // power, and carries its noise: seen through a line network, whose sums

@@ -165,6 +165,24 @@ double SourceFormingBound(complexd zs, complexd seen, std::size_t unknowns);
 // error its input impedances keep (kSinglePrecisionImpedanceError).
 double PowerPrecision(std::size_t unknowns, const AppSettingsBlock& settings);
 
+// The relative error the currents of `wires` at `frequency` may carry of
+// the fill's rounding, in the medium of `settings`: the double-precision
+// fill's element error (kCurrentsFillError; larger where the shortest
+// segment is fewer than ten wire radii long) times the spread a structure
+// that small beside the wavelength may have, kSmallStructureSpread /
+// (k dl)^2 of its shortest segments (at least 1): the charge terms exceed
+// the inductive ones by 1 / (k dl)^2. The solve judges its currents by the
+// same figures; another machine's arithmetic moves them by about as much
+// (a 5 cm loop at 1 MHz: front-to-rear ratios of 2.3e-6 and 4.3e-6 dB on
+// two kernels, against 3e-6 dB of this error). About 1e-12 for a structure
+// of segments a tenth of a wavelength long, more where they are shorter.
+double CurrentsRoundingError(const WireList& wires, double frequency,
+                             const AppSettingsBlock& settings);
+// The element error and the spread bound CurrentsRoundingError takes, as
+// the solve's judgement takes them.
+inline constexpr double kCurrentsFillError = 12.0 * 2.220446049250313e-16;
+inline constexpr double kSmallStructureSpread = 10.0;
+
 // The relative error of the input impedances a single-precision solve is
 // kept with; past it the currents step solves the frequency again in double
 // precision.
@@ -173,9 +191,10 @@ inline constexpr double kSinglePrecisionImpedanceError = 1e-4;
 // The rounding of input minus loss of the solution `currents` (structure
 // unknowns below `firstPortUnknown`): the structure's power rounding,
 // `bound` times its largest current squared (SourceResistanceBounds), the
-// sources' forming rounding `forming` (SourceFormingNoise, which the
-// judgement passes with its margin kRoundingMargin), and the two
-// powers' own, `precision` times their size.
+// sources' forming rounding `forming` (SourceFormingNoise, an estimate of
+// the rounding like the model's bound, over which the judgement keeps the
+// one margin kPowerFigureMargin), and the two powers' own, `precision`
+// times their size.
 double RadiatedPowerNoise(const complexd* currents, std::uint16_t firstPortUnknown, double bound,
                           double precision, double inputPower, double lossPower,
                           double forming = 0.0);

@@ -35,6 +35,16 @@ std::vector<const complexd*> Rows(const std::vector<complexd>& grid, std::uint16
     return pointers;
 }
 
+// The relative rounding of a power of the far-field grids, in units of
+// n eps for a model of n unknowns: each field sums a term of every unknown,
+// and the power squares it. The powers of a dipole on the z axis over phi,
+// equal but for that rounding, lie 0.55 n eps apart (41 unknowns).
+constexpr double kPatternRounding = 8.0;
+
+// The relative error a kept solve's currents carry at most (the solve's
+// judgement stops a frequency past it).
+constexpr double kCurrentsKeptError = 1e-2;
+
 }  // namespace
 
 bool RadiatedFromCircuit()
@@ -68,6 +78,13 @@ FarFieldFigures ComputeFarFieldFigures(const PowerRecord& record, const std::vec
     // unknowns, which also choose the solve's precision.
     const double tieShare = PatternTieShare(
         ModelUnknownCount(*ModelWireList, *ModelConnectList, *ModelGNDConnectList), AppSettings);
+    const double rounding = kPatternRounding *
+                            ResultUnknownCount(*ModelWireList, *ModelConnectList,
+                                               *ModelGNDConnectList, *ModelTransLineList) *
+                            std::numeric_limits<double>::epsilon();
+    const double currents = std::min(
+        kCurrentsKeptError, CurrentsRoundingError(*ModelWireList, record.Frequency, AppSettings));
+    figures.ratioError = 10.0 / std::numbers::ln10 * 2.0 * (rounding + 2.0 * currents);
     const std::vector<const complexd*> ePhiRows = Rows(ePhi, phiCount, thetaCount);
     const std::vector<const complexd*> eThetaRows = Rows(eTheta, phiCount, thetaCount);
     if (s.FarFieldOption == 0 || s.FarFieldOption == 2) {

@@ -26,6 +26,12 @@ struct FarFieldFigures {
     // a cut the far-field option leaves out.
     CutRatios horizontal{0.0, 0.0};
     CutRatios vertical{0.0, 0.0};
+    // The error of each ratio above, in dB: two powers', each of them
+    // carrying its rounding and twice the currents' rounding error
+    // (CurrentsRoundingError, at most the 1 % a solve keeps its currents
+    // within): a ratio of powers that nearly cancel (a pattern symmetric
+    // but for that error) moves by it with the machine's arithmetic.
+    double ratioError = 0.0;
 };
 
 // Whether the environment in force takes the radiated power from the

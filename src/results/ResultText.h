@@ -12,6 +12,15 @@
 // A number as the lists show it (FormatNumber; a negative zero shows as 0).
 QString Number(double value);
 
+// A number shown to the digits its error `error` (in its units) leaves
+// it: rounded at the smallest decade no finer than the error (each digit
+// shown is worth at least the error), with at most the digits Number
+// shows. Values that differ by less than their error (the
+// same figure on another machine's arithmetic) mostly read alike, and the
+// count of digits depends on the error alone. A value within its error of
+// 0 reads "0". Number's text where the error is 0 or not finite.
+QString NumberWithin(double value, double error);
+
 // The phase of `z` in degrees, 0 for 0.
 double PhaseDegrees(complexd z);
 

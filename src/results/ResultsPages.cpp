@@ -47,6 +47,7 @@
 #include <limits>
 #include <memory>
 #include <utility>
+#include <numbers>
 
 namespace {
 
@@ -79,34 +80,82 @@ complexd ShownImpedance(complexd z)
 // axes.
 constexpr int kBottomTicks = 7;
 constexpr int kSideTicks = 6;
-// Below this size values are rounding noise around 0.
-constexpr double kZeroNoise = 1e-9;
-// Values whose spread is below this share of their size (or of 1, for
-// small ones) are one value: an axis draws no span under 1e-12.
+// Values whose spread is below this share of their size are one value.
 constexpr double kFlatNoise = 1e-9;
+// The narrowest span a value axis is given: QtCharts keeps an axis's old
+// labels for spans under 1e-12, whatever the size of its values.
+constexpr double kLeastSpan = 1e-11;
+// The most decimals of a fixed-form axis label ("0.000002").
+constexpr int kMostFixedDecimals = 6;
+
+// The value of the first label QtCharts writes on a dynamic-tick axis from
+// `min` on, and the value it reaches, adding `interval` to it, at the last
+// tick up to `to`: the sums Qt itself forms.
+double QtTickAt(double anchor, double min, double interval, double to)
+{
+    double value = anchor;
+    if (value > min)
+        value = value - static_cast<int>((value - min) / interval) * interval;
+    else
+        value = value + std::ceil((min - value) / interval) * interval;
+    for (int i = 0; i < 1000 && value + interval <= to + interval * 1e-3; ++i)
+        value += interval;
+    return value;
+}
 
 // Gives a value axis the range lo..hi with its ticks at round values, each
 // labelled with the digits that name it. The axis draws its ticks from the
-// anchor on by adding the interval: the anchor lies a hair (a billionth of
-// a step, far below a pixel and the labels' last digit) above the first
-// round value, so that a zero reached by the sums reads "0", not "-0.0",
-// and the range reaches a millionth of a step past the last one, so that
-// the sums' rounding does not drop it.
+// anchor on by adding the interval. In the fixed form the anchor lies a
+// hair (a billionth of a step, far below a pixel and the labels' last
+// digit) above the first round value, so that a zero reached by the sums
+// reads "0", not "-0.0". Where zero is a tick and the fixed form would need
+// more than kMostFixedDecimals decimals (a resistance of 1e-10 ohm: labels
+// too long to show), the labels take the exponent form, where any residue
+// of the sums would read ("5.2e-26"): there the anchor is 0 and the
+// interval the step moved by the fewest rounding units that make Qt's own
+// sums reach 0 exactly; the fixed form is kept where none does. The range reaches a millionth of a
+// step past the last round value, so that the sums' rounding does not drop
+// it.
 void SetRoundTicks(QValueAxis* axis, double lo, double hi, int maxTicks)
 {
-    const RoundTicks ticks = RoundAxisTicks(lo, hi, maxTicks);
+    RoundTicks ticks = RoundAxisTicks(lo, hi, maxTicks);
     if (ticks.step == 0.0) {
         axis->setTickType(QValueAxis::TicksFixed);
         axis->setRange(lo, hi);
         return;
     }
-    const double hair = ticks.step * 1e-9;
+    const double min = std::min(lo, ticks.first);
+    double anchor = ticks.first + ticks.step * 1e-9;
+    double interval = ticks.step;
+    const int decimals =
+        std::clamp(static_cast<int>(std::ceil(-std::log10(ticks.step) - 1e-9)), 0, 15);
+    if (ticks.first <= 0.0 && ticks.last >= 0.0 && decimals > kMostFixedDecimals) {
+        const double largest = std::max(std::abs(lo), std::abs(hi));
+        const int digits = std::clamp(
+            static_cast<int>(std::ceil(std::log10(largest / ticks.step) - 1e-9)) + 1, 1, 15);
+        bool exact = false;
+        double up = ticks.step;
+        double down = ticks.step;
+        for (int i = 0; i < 64 && !exact; ++i) {
+            for (const double candidate : {up, down})
+                if (!exact && QtTickAt(0.0, min, candidate, 0.0) == 0.0) {
+                    interval = candidate;
+                    exact = true;
+                }
+            up = std::nextafter(up, std::numeric_limits<double>::infinity());
+            down = std::nextafter(down, 0.0);
+        }
+        if (exact) {
+            anchor = 0.0;
+            ticks.format = QStringLiteral("%.%1g").arg(digits);
+        }
+    }
     // Fixed ticks while the range changes: the old step over a new range
     // a million times wider would lay out a million ticks.
     axis->setTickType(QValueAxis::TicksFixed);
-    axis->setRange(std::min(lo, ticks.first), std::max(hi, ticks.last + ticks.step * 1e-6));
-    axis->setTickAnchor(ticks.first + hair);
-    axis->setTickInterval(ticks.step);
+    axis->setRange(min, std::max(hi, ticks.last + ticks.step * 1e-6));
+    axis->setTickAnchor(anchor);
+    axis->setTickInterval(interval);
     axis->setTickType(QValueAxis::TicksDynamic);
     // Setting a format lays the chart out again even when it is the same.
     if (axis->labelFormat() != ticks.format)
@@ -825,7 +874,7 @@ void ResultsPages::FarFieldPass()
                 // why (LeftOutRatiosNote).
                 const auto ratioCell = [&](int column, const std::optional<double>& decibels) {
                     if (decibels)
-                        SetNumberCell(column, row, *decibels);
+                        SetNumberCell(column, row, *decibels, figures.ratioError);
                     else
                         StringGrid_Results->SetCells(column, row, kBlank);
                 };
@@ -854,7 +903,7 @@ void ResultsPages::FarFieldPass()
     RescaleAll();
 }
 
-bool ResultsPages::SetRatioCell(int column, int row, std::optional<double> ratio)
+bool ResultsPages::SetRatioCell(int column, int row, std::optional<double> ratio, double error)
 {
     if (!ratio) {
         StringGrid_Results->SetCells(column, row, kBlank);
@@ -864,16 +913,18 @@ bool ResultsPages::SetRatioCell(int column, int row, std::optional<double> ratio
         StringGrid_Results->SetCells(column, row, QStringLiteral("INF"));
         return true;
     }
-    return SetNumberCell(column, row, 10.0 * std::log10(*ratio));
+    // A relative error e of the ratio is 10 log10(e) / ln 10 dB at most
+    // (to first order).
+    return SetNumberCell(column, row, 10.0 * std::log10(*ratio), 10.0 / std::numbers::ln10 * error);
 }
 
-bool ResultsPages::SetNumberCell(int column, int row, double value)
+bool ResultsPages::SetNumberCell(int column, int row, double value, double error)
 {
     if (!std::isfinite(value)) {
         StringGrid_Results->SetCells(column, row, kBlank);
         return false;
     }
-    StringGrid_Results->SetCells(column, row, Number(value));
+    StringGrid_Results->SetCells(column, row, NumberWithin(value, error));
     return true;
 }
 
@@ -1153,19 +1204,22 @@ void ResultsPages::Rescale(int index)
     // decades read from 0, not from a negative figure none of them has
     // ("-6.6e+08", or "-0.00000" at a small one's scale). Values that differ
     // by no more than their rounding are one flat value, drawn in the middle
-    // of a tenth of it either side; values within rounding of 0 (the
-    // front-to-rear ratio of a symmetric antenna, some 1e-14 dB) lie at the
-    // 0 of an axis from -1 to 1.
+    // of a tenth of it either side. Both rules are relative to the values
+    // themselves: a resistance of 1e-10 ohm that the solve resolves is drawn
+    // on its own scale like one of 50 ohm. Only values that are all 0 have
+    // no scale of their own and lie at the 0 of an axis from -1 to 1; a span
+    // narrower than the axis can draw (kLeastSpan) is widened around its
+    // middle, on the values' side of zero.
     const auto widen = [](double& lo, double& hi) {
         const double low = lo;
         const double high = hi;
         const double largest = std::max(std::abs(lo), std::abs(hi));
-        if (largest <= kZeroNoise) {
+        if (largest == 0.0) {
             lo = -1.0;
             hi = 1.0;
             return;
         }
-        if (hi - lo <= std::max(largest, 1.0) * kFlatNoise) {
+        if (hi - lo <= largest * kFlatNoise) {
             const double mid = lo + (hi - lo) / 2.0;
             const double d = std::abs(mid) * 0.1;
             lo = mid - d;
@@ -1179,6 +1233,18 @@ void ResultsPages::Rescale(int index)
             lo = 0.0;
         if (high <= 0.0 && hi > 0.0 && low < 0.0)
             hi = 0.0;
+        if (hi - lo < kLeastSpan) {
+            const double mid = lo + (hi - lo) / 2.0;
+            lo = mid - kLeastSpan / 2.0;
+            hi = mid + kLeastSpan / 2.0;
+            if (low >= 0.0 && lo < 0.0) {
+                lo = 0.0;
+                hi = kLeastSpan;
+            } else if (high <= 0.0 && hi > 0.0) {
+                lo = -kLeastSpan;
+                hi = 0.0;
+            }
+        }
     };
     double lo = 0.0;
     double hi = 0.0;
@@ -1206,7 +1272,7 @@ void ResultsPages::Rescale(int index)
     }
     const bool logarithmic = p.bottom->type() == QAbstractAxis::AxisTypeLogValue;
     if (range(p.series, false, lo, hi) && (!logarithmic || lo > 0.0)) {
-        if (hi - lo <= std::max({std::abs(lo), std::abs(hi), 1.0}) * kFlatNoise) {
+        if (hi - lo <= std::max(std::abs(lo), std::abs(hi)) * kFlatNoise) {
             if (logarithmic) {
                 lo /= 2.0;
                 hi *= 2.0;

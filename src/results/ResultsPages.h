@@ -248,12 +248,15 @@ private:
     void WriteFrequencyCells(int f);
     // A single space in `first` to `last` of the rows from `from` on.
     void BlankRows(int from, int first, int last);
-    // The number text of `value` in a cell; a value that is not finite
-    // leaves the cell blank and returns false (no chart point is read there).
-    bool SetNumberCell(int column, int row, double value);
+    // The number text of `value` in a cell, to the digits its error
+    // `error` (in its units; 0 where none is known) leaves it
+    // (NumberWithin); a value that is not finite leaves the cell blank and
+    // returns false (no chart point is read there).
+    bool SetNumberCell(int column, int row, double value, double error = 0.0);
     // The ratio in dB, "INF" where it is infinite, blank where there is none
-    // (or its decibels are not finite); true where a number or "INF" stands.
-    bool SetRatioCell(int column, int row, std::optional<double> ratio);
+    // (or its decibels are not finite), to the digits its relative error
+    // `error` leaves it; true where a number or "INF" stands.
+    bool SetRatioCell(int column, int row, std::optional<double> ratio, double error = 0.0);
     int FrequencyRows() const;
 
     struct ChartParts {

@@ -413,6 +413,9 @@ enum class SolveVerdict {
     FillLost,  // the fill's rounding leaves the currents no digits (a double-precision solve)
     Refill,    // the quadrature's accepted error would cost digits: fill at kTightQuadTolerance
     LineLost,  // the currents keep their digits, the impedances the line network forms do not
+    // A refilled solve whose fills agree within the limit, but whose own
+    // error leaves that agreement unshown (RefilledSolveKept).
+    PrecisionLost,
 };
 
 // Whether the wavelength alone accounts for a double-precision solve that
@@ -552,7 +555,9 @@ void Assemble(CurrentsRun<T>& run, StepContext& context, E* z, E* v)
 // carry of it) and the second fill's rounding bound (the fill's error times
 // its spread and gain) add up to at most kMaxRefilledError; where they add
 // up to more, the fill's error is past what the spread lets the impedances
-// keep: a model too small for its wavelength. The impedances the line
+// keep: a model too small for its wavelength; where only the solve's own
+// error takes them past it, the solve's precision does not show the fill's
+// digits (PrecisionLost). The impedances the line
 // network forms are held to the same bound by their own measure: the two
 // fills' difference of each impedance itself, and the rounding bound
 // through the network (PortGains::Fill); past it the verdict is LineLost.

@@ -114,6 +114,8 @@ void SetRunFrequency(double f, AppSettingsBlock& s)
         throw LineSensitivityFailure(line, f, settings);
     if (verdict == SolveVerdict::FillLost)
         throw FillPrecisionFailure(f, settings);
+    if (verdict == SolveVerdict::PrecisionLost)
+        throw SolvePrecisionFailure(f, settings);
     throw SingularSystemFailure(f, settings);
 }
 

@@ -66,7 +66,9 @@ Judgement FactorAndSolve(T* z, std::uint16_t n, std::int32_t* pivots, T* v, int 
 // carry of it) and the second fill's rounding bound (the fill's error times
 // its spread and gain) add up to at most kMaxRefilledError; where they add
 // up to more, the fill's error is past what the spread lets the impedances
-// keep: a model too small for its wavelength. The impedances the line
+// keep: a model too small for its wavelength; where only the solve's own
+// error takes them past it, the solve's precision does not show the fill's
+// digits (PrecisionLost). The impedances the line
 // network forms are held to the same bound by their own measure: the two
 // fills' difference of each impedance itself, and the rounding bound
 // through the network (PortGains::Fill); past it the verdict is LineLost.
@@ -139,11 +141,20 @@ SolveVerdict SolveJudged(CurrentsRun<T>& run, StepContext& context, E* z, E* v,
     // another BLAS kernel makes otherwise (a loop of 0.5 m at 50 Hz: fills
     // 1.0 % and 1.25 % apart on two kernels, of which the solves' errors
     // make 0.13 % and 0.22 %): the fills' difference is bounded from above
-    // with them (RefilledSolveKept), and that loop stops on every kernel.
+    // with them, but for fills 0 apart, which agree exactly
+    // (RefilledSolveKept).
+    const double solve = check.solve * largest;
     const double solves = (tight.solve + check.solve) * largest;
     const double bound = check.gain * fillError * check.spread * largest;
-    if (!RefilledSolveKept(difference, solves, std::max(tight.gain, check.gain), bound, largest))
+    switch (RefilledSolveKept(difference, solve, solves, std::max(tight.gain, check.gain), bound,
+                              largest)) {
+    case RefilledFills::Kept:
+        break;
+    case RefilledFills::Disagree:
         return SolveVerdict::FillLost;
+    case RefilledFills::Unshown:
+        return SolveVerdict::PrecisionLost;
+    }
     // The impedances through the line network.
     run.stopLine = check.ports.Line;
     return ports.KeepsRefilled(firstImpedances, check.ports, fillError, check.spread)
@@ -163,8 +174,19 @@ template SolveVerdict SolveJudged(CurrentsRun<complexf>&, StepContext&, complexd
 
 }  // namespace currents
 
-bool RefilledSolveKept(double difference, double solves, double gain, double rounding,
-                       double largest)
+RefilledFills RefilledSolveKept(double difference, double solve, double solves, double gain,
+                                double rounding, double largest)
 {
-    return gain * (difference + solves) + rounding <= kMaxRefilledError * largest;
+    const double limit = kMaxRefilledError * largest;
+    if (gain * difference + rounding > limit)
+        return RefilledFills::Disagree;
+    // Two solves of one matrix round alike: fills 0 apart agree exactly,
+    // and the kept currents carry the check solve's own error alone.
+    // Otherwise the solves' errors may hide as much of the fills'
+    // difference as they add (taking the difference less them let fills
+    // three times the limit apart through).
+    const double shown = difference == 0.0 ? solve : difference + solves;
+    if (gain * shown + rounding > limit)
+        return RefilledFills::Unshown;
+    return RefilledFills::Kept;
 }

@@ -75,6 +75,15 @@ public:
     FillPrecisionFailure(double hertz, const AppSettingsBlock& settings);
 };
 
+// A refilled solve whose two fills agree within what the impedances keep,
+// but whose own error, added to their difference, leaves them past it
+// (SolveVerdict::PrecisionLost): the solve's precision does not show that
+// the fill kept the impedances' digits. The notice names the frequency.
+class SolvePrecisionFailure : public NoticedStepFailure {
+public:
+    SolvePrecisionFailure(double hertz, const AppSettingsBlock& settings);
+};
+
 // A source fed through the line network whose input impedance depends on
 // the fill's error more strongly than its digits allow at frequency
 // `hertz`: the currents keep their digits, but at this length of the line
@@ -214,17 +223,30 @@ inline constexpr double kCheckFillQuadratureError = 1e-8;
 // difference does not show it (0.06 m of 96 segments at 1 kHz: 4 % off,
 // fills 0.27 % apart), so the bound stays at kMaxSolutionError.
 inline constexpr double kMaxRefilledError = 2e-2;
-// Whether a refilled solve keeps its currents: the error its impedances may
-// carry of the tight fill's quadrature, `gain` times the two fills'
-// difference, plus the check fill's rounding bound `rounding`, lies within
-// kMaxRefilledError of `largest` (all in units of the currents). The fills'
-// difference is measured through the two solves, `difference` apart, whose
-// own errors (`solves`, their sum) may hide as much of it as they add: the
-// fills lie at most `difference` + `solves` apart, and that is what is held
-// to the limit. Taking `difference` - `solves` instead let fills three
-// times the limit apart through where each solve's error was near it.
-bool RefilledSolveKept(double difference, double solves, double gain, double rounding,
-                       double largest);
+// What the two fills of a refilled solve show (RefilledFills): the error
+// its impedances may carry is `gain` times what the kept currents may carry
+// of the fills' quadrature, plus the check fill's rounding bound
+// `rounding`, held to kMaxRefilledError of `largest` (all in units of the
+// currents). The two solves lie `difference` apart; `solve` is the check
+// solve's own error, `solves` the two solves' summed. Two solves of one
+// matrix round alike: fills 0 apart agree exactly, and the kept currents
+// carry the check solve's error alone (adding both solves' errors there
+// refused fills that agree exactly wherever both solves sat near their
+// own limit). Otherwise the solves' errors may hide as much of the fills'
+// difference as they add, and the fills lie at most `difference` +
+// `solves` apart.
+enum class RefilledFills {
+    Kept,
+    // The measured difference alone, with the rounding, passes the limit:
+    // the fills disagree, a model too small for its wavelength.
+    Disagree,
+    // The difference lies within the limit, but not with the solve's own
+    // error added: the solve's precision does not show that the fill kept
+    // the impedances' digits.
+    Unshown,
+};
+RefilledFills RefilledSolveKept(double difference, double solve, double solves, double gain,
+                                double rounding, double largest);
 // How many times over the impedances that the line network forms may carry
 // the error the structure itself is held to (kMaxSolutionError, and
 // kMaxRefilledError of a refilled solve), counted through their derivative
@@ -259,6 +281,8 @@ inline const double kLargestModelExtent = 0.125 * std::sqrt(std::numeric_limits<
 namespace FailureText {
 inline constexpr const char* Singular = "Matrix [Z] is singular";
 inline constexpr const char* TooSmall = "Model is too small for its wavelength.";
+inline constexpr const char* SolvePrecision =
+    "The solve's precision does not show the impedances' digits.";
 inline constexpr const char* LineSensitive =
     "Line resonates with the feed: the input impedance depends too strongly on the fill's error.";
 inline constexpr const char* ExtentTooLarge = "Model extent is too large.";

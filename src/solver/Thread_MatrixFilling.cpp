@@ -342,6 +342,23 @@ std::string FillPrecisionNotice(double hertz, const AppSettingsBlock& settings)
            "results. A higher frequency, or fewer and longer segments, keep them.";
 }
 
+std::string SolvePrecisionNotice(double hertz, const AppSettingsBlock& settings)
+{
+    const char* text = settings.FrequencyUnitText;
+    const std::string unit(text, strnlen(text, sizeof settings.FrequencyUnitText));
+    char number[64];
+    std::snprintf(number, sizeof number, "%g", hertz * settings.FrequencyUnitFactor);
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%g", 100.0 * kMaxRefilledError);
+    return "The solve's precision at " + std::string(number) + " " + unit +
+           " does not show the input impedances' digits: the matrix was filled twice at tight "
+           "quadrature tolerances, and the two fills' currents agree within the " +
+           std::string(limit) +
+           " % the impedances are held to, but the solve's own rounding error, added to their "
+           "difference, takes them past it, and the run has ended without results. "
+           "A higher frequency, or fewer and longer segments, keep them.";
+}
+
 std::string LineSensitivityNotice(std::size_t line, double hertz, const AppSettingsBlock& settings)
 {
     const char* text = settings.FrequencyUnitText;
@@ -402,6 +419,10 @@ RetryMemoryFailure::RetryMemoryFailure(double hertz, const AppSettingsBlock& set
 
 FillPrecisionFailure::FillPrecisionFailure(double hertz, const AppSettingsBlock& settings)
     : NoticedStepFailure(FailureText::TooSmall, FillPrecisionNotice(hertz, settings))
+{}
+
+SolvePrecisionFailure::SolvePrecisionFailure(double hertz, const AppSettingsBlock& settings)
+    : NoticedStepFailure(FailureText::SolvePrecision, SolvePrecisionNotice(hertz, settings))
 {}
 
 LineSensitivityFailure::LineSensitivityFailure(std::size_t line, double hertz,

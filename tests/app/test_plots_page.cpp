@@ -138,6 +138,7 @@ TEST_P(PlotsPageDecks, EveryPointSitsWhereItsAxisLabelsSay)
         const auto& [left, right] = sides[static_cast<std::size_t>(i)];
         ASSERT_GT(left->count(), 0);
         chartlabels::ExpectPointsWhereTheLabelsSay(view, Side::Left, {left});
+        chartlabels::ExpectSpreadShows(view, {left});
         if (right) {
             SCOPED_TRACE("right");
             chartlabels::ExpectPointsWhereTheLabelsSay(view, Side::Right, {right});
@@ -147,9 +148,21 @@ TEST_P(PlotsPageDecks, EveryPointSitsWhereItsAxisLabelsSay)
     }
 }
 
+// A 1 m dipole at 150 to 300 Hz: its radiation resistance, which the solve
+// resolves, lies between 6.6e-11 and 2.7e-10 ohm.
+const char* const kElfDeck = "CM a 1 m dipole at 150 to 300 Hz\n"
+                             "CE\n"
+                             "GW 1 11 0 0 -0.5 0 0 0.5 0.001\n"
+                             "GE 0\n"
+                             "EX 0 1 6 0 1 0\n"
+                             "FR 0 6 0 0 0.00015 0.00003\n"
+                             "RP 0 19 37 1000 0 0 10 10\n"
+                             "EN\n";
+
 const PlotsDeck kPlotsDecks[] = {
     {"OneFrequency", kOneFrequencyDeck},
     {"Sweep", kDeck},
+    {"ResistanceBelowANanoOhm", kElfDeck},
 };
 
 INSTANTIATE_TEST_SUITE_P(Decks, PlotsPageDecks, ::testing::ValuesIn(kPlotsDecks),

@@ -491,6 +491,8 @@ struct TwinCase {
     double frequency;  // Hz
     Ground ground;
     double directivity;  // the theory's, a ratio; NaN over a real ground
+    // Both feeds resolve the input resistance: both show it, and agree.
+    bool bothShowRin = false;
 };
 
 std::string GroundCards(Ground ground)
@@ -556,6 +558,10 @@ void ExpectTwin(const TwinCase& c, const Shown& current, const Shown& voltage)
         ExpectFactor(a[kEff], reference, "efficiency against the twin's");
     // An input resistance shown by both feeds is the same to 10 %.
     constexpr int kRin = 2;
+    if (c.bothShowRin) {
+        EXPECT_FALSE(LeftOut(a[kRin])) << "Rin of the current source";
+        EXPECT_FALSE(LeftOut(b[kRin])) << "Rin of the voltage source";
+    }
     if (CellNumber(a[kRin], value) && CellNumber(b[kRin], reference)) {
         EXPECT_NEAR(value, reference, 0.1 * std::abs(reference)) << "Rin";
     }
@@ -596,6 +602,10 @@ INSTANTIATE_TEST_SUITE_P(
                  1.5},
         TwinCase{"1 m dipole at 1 kHz", "GW 1 11 0 0 -0.5 0 0 0.5 0.001\n", 6, 1e3, Ground::None,
                  1.5},
+        // Its 4.5e-7 ohm lie some 190 times above the rounding the current
+        // source's 1e6 ohm leaves in it.
+        TwinCase{"7.88 m dipole at 1864 Hz", "GW 1 11 0 0 -3.94 0 0 3.94 0.001\n", 6, 1864.0,
+                 Ground::None, 1.5, true},
         TwinCase{"half-wave dipole at 30 MHz", "GW 1 21 0 0 -2.44 0 0 2.44 0.001\n", 11, 3e7,
                  Ground::None, 1.64},
         TwinCase{"upright 1 m dipole at 100 kHz over a perfect ground",
@@ -1303,6 +1313,40 @@ TEST_F(PowerFiguresTest, DrawnLossyLoopsOverAPerfectGround)
                           200.0 * std::pow(5e4, unit(draw)), Ground::Perfect, false};
         SCOPED_TRACE(LossyDeck(c));
         ExpectLossyLoop(c, RunAll(LossyDeck(c)));
+    }
+}
+
+// Electrically small structures whose figures another machine's rounding
+// moves (a front-to-rear ratio of 1e-12 dB): run again with each solve's
+// rounding perturbed (three seeds, a few n eps of each element), the ratio
+// cells read alike, each shown to the digits its own error leaves it.
+TEST_F(PowerFiguresTest, FiguresReadAlikeUnderOtherRounding)
+{
+    const char* const decks[] = {
+        // A 5 cm loop at 10 kHz standing on a perfect ground, fed by a
+        // current and by a voltage.
+        "CM a\nCE\nGA 1 24 0.05 0 360 0.001\nGM 0 0 0 0 0 0 0 0.15 1\nGE 1\nGN 1\n"
+        "EX 6 1 1 0 1 0\nFR 0 1 0 0 0.01 0\nEN\n",
+        "CM a\nCE\nGA 1 24 0.05 0 360 0.001\nGM 0 0 0 0 0 0 0 0.15 1\nGE 1\nGN 1\n"
+        "EX 0 1 1 0 1 0\nFR 0 1 0 0 0.01 0\nEN\n",
+        // A 5 cm loop at 1 MHz in free space.
+        "CM a\nCE\nGA 1 24 0.05 0 360 0.001\nGE 0\nEX 0 1 1 0 1 0\nFR 0 1 0 0 1 0\nEN\n",
+    };
+    for (const char* deck : decks) {
+        SCOPED_TRACE(deck);
+        currents::TestRoundingNoise = {};
+        const Shown plain = RunAll(deck);
+        ASSERT_EQ(plain.failure, "");
+        ASSERT_EQ(plain.grid.size(), 1u);
+        for (const std::uint64_t seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed);
+            currents::TestRoundingNoise = {2.0, seed};
+            const Shown moved = RunAll(deck);
+            currents::TestRoundingNoise = {};
+            ASSERT_EQ(moved.grid.size(), 1u);
+            for (const int column : {9, 10, 11, 12})
+                EXPECT_EQ(moved.grid[0][column], plain.grid[0][column]) << "column " << column;
+        }
     }
 }
 

@@ -28,6 +28,7 @@
 
 using namespace resultstest;
 using chartlabels::ExpectPointsWhereTheLabelsSay;
+using chartlabels::ExpectSpreadShows;
 using chartlabels::Side;
 
 namespace {
@@ -125,10 +126,14 @@ TEST_P(ChartAxes, EveryPointSitsWhereItsAxisLabelsSay)
             {
                 SCOPED_TRACE("left");
                 ExpectPointsWhereTheLabelsSay(view, Side::Left, left);
+                if (!equal)
+                    ExpectSpreadShows(view, left);
             }
             if (pages->RightAxis(chart)->labelsVisible()) {
                 SCOPED_TRACE("right");
                 ExpectPointsWhereTheLabelsSay(view, Side::Right, right);
+                if (!equal)
+                    ExpectSpreadShows(view, right);
             } else {
                 // An unlabelled right axis names nothing: its ticks (and the
                 // grid lines it draws) are those the left axis labels, and the
@@ -188,6 +193,21 @@ std::vector<ChartCase> Cases()
          {7.0, 7.1},
          {{73.0, 73.0 + 1e-12}, {42.5, 42.5}, {1.5, 1.5}, {2.1, 2.1}, {1e-14, -3e-14}, {0.0, 0.0}}},
     };
+    // Values below 1e-9 of either sign that the run resolved (the radiation
+    // resistance of a 1 m dipole at 150 to 300 Hz), and series flat but for
+    // their last digits.
+    cases.push_back(Sweep("values below a billionth", 6, 1.5e-4, 3e-5, [](int k, int i) {
+        const double t = 1.0 + 0.2 * i;
+        const double values[6] = {6.6e-11 * t * t, -2.1e-10 * t, 1.0 + 3e-11 * i,
+                                  -4e-10 * t,      5e-10 * t,    -6.1e-10 + 1.7e-10 * i};
+        return values[k];
+    }));
+    cases.push_back(Sweep("near flat series", 4, 13.9, 0.1, [](int k, int i) {
+        const double values[6] = {50.0 * (1.0 + 1e-6 * i),  1e-10 * (1.0 - 3e-6 * i),
+                                  1.5 + 2e-5 * i,           2.15 * (1.0 + 4e-9 * i),
+                                  -7e-3 * (1.0 + 1e-5 * i), 30.0 + 1e-4 * (i % 2)};
+        return values[k];
+    }));
     cases.push_back(Sweep("a sweep of 13.9 to 14.5 MHz", 13, 13.9, 0.05, [](int k, int i) {
         const double t = i / 12.0;
         const double values[6] = {28.0 + 7.0 * t,      -40.0 + 100.0 * t * t, 1.2 + 0.8 * t,

@@ -586,6 +586,7 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, FailureReason,
     ::testing::Values(FailureTextCase{"Singular", FailureText::Singular},
                       FailureTextCase{"TooSmall", FailureText::TooSmall},
+                      FailureTextCase{"SolvePrecision", FailureText::SolvePrecision},
                       FailureTextCase{"LineSensitive", FailureText::LineSensitive},
                       FailureTextCase{"ExtentTooLarge", FailureText::ExtentTooLarge},
                       FailureTextCase{"BelowGround", FailureText::BelowGround},

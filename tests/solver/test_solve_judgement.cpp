@@ -119,73 +119,80 @@ TEST(SolveJudgement, ProbeCountsThePartOnly)
     EXPECT_GT(whole.Judge(z.data(), n, pivots.data(), 4).Solve, 1e-2);
 }
 
-// The stop rule of a refilled solve against fills whose true difference is
-// known: two solves of two fills that lie `fills` apart (relative to the
-// largest current), each solve off by its own error, give a measured
-// difference anywhere between |fills - solves| and fills + solves. A rule
-// that keeps the currents must hold the fills to the limit whatever the
-// solves' errors hide of their difference; it keeps fills within it once the
-// solves' errors are counted.
-TEST(SolveJudgement, RefilledSolveHoldsTheFillsToTheLimit)
+// The stop rule of a refilled solve, in units of the largest current (the
+// limit kMaxRefilledError). Fills that agree exactly (two solves of one
+// matrix lie 0 apart) are kept with both solves near their own limit;
+// fills whose measured difference alone passes the limit stop as a model
+// too small for its wavelength; a difference within the limit that the
+// solves' errors may hide more of stops for the solve's precision.
+TEST(SolveJudgement, RefilledSolveKeepsWhatTheFillsShow)
 {
     struct Case {
         const char* name;
-        double fills;   // the fills' true difference
-        double solves;  // the two solves' errors, summed
+        double difference;  // the two solves' measured difference
+        double solve;       // the check solve's own error
+        double solves;      // both solves' errors, summed
         double gain;
         double rounding;
-        bool seen;  // whether the solves' errors add to the fills' difference
-        bool kept;
+        RefilledFills verdict;
     };
     const double limit = kMaxRefilledError;
+    const double own = kMaxSolutionError;
     const Case cases[] = {
-        {"fills at a tenth of the limit", 0.1 * limit, 0.0, 1.0, 0.0, true, true},
-        {"fills at half the limit, solves a tenth", 0.5 * limit, 0.1 * limit, 1.0, 0.0, false,
-         true},
-        {"fills near the limit, solves hiding them", 0.95 * limit, 0.01 * limit, 1.0, 0.0, false,
-         true},
-        {"fills three times past, solves hiding two", 3.0 * limit, limit, 1.0, 0.0, false, false},
-        {"fills twice past, solves hiding one", 2.0 * limit, 0.5 * limit, 1.0, 0.0, false, false},
-        {"fills past the limit by the gain", 0.6 * limit, 0.0, 2.0, 0.0, true, false},
-        {"fills and rounding past together", 0.6 * limit, 0.0, 1.0, 0.5 * limit, true, false},
-        {"sound fills, solves that add", 0.2 * limit, 0.2 * limit, 1.0, 0.1 * limit, true, true},
+        {"fills at a tenth of the limit", 0.1 * limit, 0.0, 0.0, 1.0, 0.0, RefilledFills::Kept},
+        {"fills that agree exactly, solves near their own limit", 0.0, 0.95 * own, 1.9 * own, 1.0,
+         0.9 * own, RefilledFills::Kept},
+        {"fills that truly disagree", 1.5 * limit, 0.01 * limit, 0.02 * limit, 1.0, 0.0,
+         RefilledFills::Disagree},
+        {"fills past the limit by the gain", 0.6 * limit, 0.0, 0.0, 2.0, 0.0,
+         RefilledFills::Disagree},
+        {"fills and rounding past together", 0.6 * limit, 0.0, 0.0, 1.0, 0.5 * limit,
+         RefilledFills::Disagree},
+        {"fills within, the solves' errors hiding more", 0.8 * limit, 0.2 * limit, 0.4 * limit, 1.0,
+         0.0, RefilledFills::Unshown},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const double largest = 3.7;
-        const double measured = c.seen ? c.fills + c.solves : std::abs(c.fills - c.solves);
-        EXPECT_EQ(RefilledSolveKept(measured * largest, c.solves * largest, c.gain,
-                                    c.rounding * largest, largest),
-                  c.kept);
+        EXPECT_EQ(RefilledSolveKept(c.difference * largest, c.solve * largest, c.solves * largest,
+                                    c.gain, c.rounding * largest, largest),
+                  c.verdict);
     }
 }
 
 // Drawn (fixed seed): fills, solves' errors and their signs over the range
-// about the limit. Whatever the draw, a kept solve's fills lie within the
-// limit; where the fills with the solves' errors added lie within it, the
-// solve is kept.
-TEST(SolveJudgement, RefilledSolveRuleStaysAnUpperBound)
+// about the limit. Two solves of one matrix (fills that agree exactly) with
+// each solve and the rounding within their own limits are always kept;
+// otherwise a kept solve's fills lie within the limit whatever the solves'
+// errors hide; fills whose measured difference alone passes the limit
+// always stop as disagreeing.
+TEST(SolveJudgement, RefilledSolveRuleHoldsTheKeptCurrents)
 {
     std::mt19937_64 draw(72);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (int k = 0; k < 2000; ++k) {
-        const double fills = 3.0 * kMaxRefilledError * unit(draw);
-        const double tight = kMaxRefilledError * unit(draw);
-        const double check = kMaxRefilledError * unit(draw);
+        const double gain = 0.5 + unit(draw);
+        const double tight = kMaxSolutionError / gain * unit(draw);
+        const double check = kMaxSolutionError / gain * unit(draw);
+        const double rounding = kMaxSolutionError * unit(draw);
+        const bool same = k % 4 == 0;
+        const double fills = same ? 0.0 : 3.0 * kMaxRefilledError * unit(draw);
         const double signTight = unit(draw) < 0.5 ? -1.0 : 1.0;
         const double signCheck = unit(draw) < 0.5 ? -1.0 : 1.0;
-        const double gain = 0.5 + unit(draw);
-        const double rounding = 0.2 * kMaxRefilledError * unit(draw);
-        const double measured = std::abs(fills + signTight * tight - signCheck * check);
+        // One matrix solved twice rounds alike.
+        const double measured =
+            same ? 0.0 : std::abs(fills + signTight * tight - signCheck * check);
         SCOPED_TRACE(testing::Message() << "fills " << fills << " solves " << tight << ", " << check
                                         << " measured " << measured);
-        const bool kept = RefilledSolveKept(measured, tight + check, gain, rounding, 1.0);
-        if (kept) {
+        const RefilledFills verdict =
+            RefilledSolveKept(measured, check, tight + check, gain, rounding, 1.0);
+        if (same) {
+            EXPECT_EQ(verdict, RefilledFills::Kept);
+        } else if (verdict == RefilledFills::Kept) {
             EXPECT_LE(gain * fills + rounding, kMaxRefilledError * (1.0 + 1e-12));
         }
-        if (gain * (fills + 2.0 * (tight + check)) + rounding <= kMaxRefilledError) {
-            EXPECT_TRUE(kept);
-        }
+        EXPECT_EQ(verdict == RefilledFills::Disagree,
+                  gain * measured + rounding > kMaxRefilledError);
     }
 }
 
@@ -888,7 +895,11 @@ protected:
             if (std::isnan(x)) {
                 char hertz[32];
                 std::snprintf(hertz, sizeof hertz, "%g", c.f);
-                EXPECT_EQ(notice, TooSmallNotice(hertz));
+                // Fills apart by more than the limit, or by less but by
+                // no more than the solves' errors may hide.
+                EXPECT_TRUE(notice == TooSmallNotice(hertz) ||
+                            notice.rfind("The solve's precision at " + std::string(hertz), 0) == 0)
+                    << notice;
                 std::printf("%s: stopped\n", Name(c).c_str());
             } else {
                 ++kept;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace chartlabels {
@@ -75,9 +76,15 @@ inline void ExpectPointsWhereTheLabelsSay(QChartView* view, Side side,
     const double perPixel = (b.value - a.value) / (b.at - a.at);
     ASSERT_NE(perPixel, 0.0);
     const auto valueAt = [&](double at) { return a.value + (at - a.at) * perPixel; };
-    // Every label stands at the place of its own value.
-    for (const DrawnLabel& l : labels)
+    // Every label stands at the place of its own value, and one at zero
+    // reads 0, not the residue of a sum ("5.2e-26", "-0.0").
+    for (const DrawnLabel& l : labels) {
         EXPECT_NEAR(valueAt(l.at), l.value, std::abs(perPixel) * 1.5) << l.text.toStdString();
+        if (std::abs(l.value) < 1e-6 * std::abs(b.value - a.value)) {
+            EXPECT_EQ(l.text.toStdString().find_first_not_of("0."), std::string::npos)
+                << l.text.toStdString();
+        }
+    }
     const QRectF plot = view->chart()->plotArea();
     for (QXYSeries* s : series)
         for (const QPointF& p : s->points()) {
@@ -89,6 +96,32 @@ inline void ExpectPointsWhereTheLabelsSay(QChartView* view, Side side,
             EXPECT_NEAR(valueAt(at), value, std::abs(perPixel) * 1.5)
                 << s->objectName().toStdString();
         }
+}
+
+// A series on an axis of its own whose values differ by more than a
+// millionth of their size (and by a span the axis can draw) shows that
+// spread: its points cover at least a third of the plot's height, whatever
+// the size of the values (a resistance of 1e-10 ohm is not a flat line on
+// 0).
+inline void ExpectSpreadShows(QChartView* view, const std::vector<QXYSeries*>& series)
+{
+    for (QXYSeries* s : series) {
+        if (s->count() < 2)
+            continue;
+        double lo = s->at(0).y(), hi = lo;
+        double top = view->chart()->mapToPosition(s->at(0), s).y(), bottom = top;
+        for (const QPointF& p : s->points()) {
+            lo = std::min(lo, p.y());
+            hi = std::max(hi, p.y());
+            const double at = view->chart()->mapToPosition(p, s).y();
+            top = std::min(top, at);
+            bottom = std::max(bottom, at);
+        }
+        if (hi - lo <= 1e-6 * std::max(std::abs(lo), std::abs(hi)) || hi - lo < 1e-11)
+            continue;
+        EXPECT_GE(bottom - top, view->chart()->plotArea().height() / 3.0)
+            << s->objectName().toStdString() << " from " << lo << " to " << hi;
+    }
 }
 
 }  // namespace chartlabels

@@ -1,0 +1,49 @@
+// Grid figures are shown to the digits their own error leaves them: a
+// digit only where its unit is no smaller than the error, so that the
+// same figure computed with other rounding reads alike.
+#include "results/ResultText.h"
+#include "settings/AppSettings.h"
+#include "support/SettingsGuard.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(NumberWithin, ShowsTheDigitsTheErrorLeaves)
+{
+    testsupport::SettingsGuard settings;
+    AppSettings.SignificantDigits = 6;
+    struct Case {
+        double value;
+        double error;
+        const char* text;
+    };
+    const Case cases[] = {
+        // Directivities in dBi that moved with the machine's arithmetic,
+        // each with an error that covers the move.
+        {4.77443, 0.008, "4.77"},
+        {4.76658, 0.008, "4.77"},
+        {1.74737, 0.003, "1.75"},
+        {1.74949, 0.003, "1.75"},
+        {4.77121, 0.06, "4.8"},
+        {4.77535, 0.06, "4.8"},
+        // A front-to-rear ratio of rounding noise reads 0.
+        {1.11862e-12, 3e-12, "0"},
+        {-2.9e-13, 3e-12, "0"},
+        {2.28698e-06, 6e-6, "0"},
+        // A well-resolved figure keeps every digit Number shows.
+        {2.15092345, 1e-11, "2.15092"},
+        {-12.3456789, 1e-9, "-12.3457"},
+        // No error known: Number's text.
+        {4.77443, 0.0, "4.77443"},
+        // An error of a unit of the leading digit leaves that digit.
+        {37.2, 0.8, "37"},
+        {1234.5, 0.5, "1235"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " within " << c.error);
+        EXPECT_EQ(NumberWithin(c.value, c.error).toStdString(), c.text);
+    }
+}
+
+}  // namespace

@@ -46,8 +46,8 @@
 #include <complex>
 #include <limits>
 #include <memory>
-#include <utility>
 #include <numbers>
+#include <utility>
 
 namespace {
 

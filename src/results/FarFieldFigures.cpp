@@ -179,7 +179,8 @@ QString LeftOutRatiosNote()
                                   "maximum in the cut %1 of the maximum (above a ground: the "
                                   "side of the zenith away from it)")
                  : QStringLiteral("the direction opposite the maximum in the cut %1 of the "
-                                  "maximum is no direction of the far-field grid");
+                                  "maximum is no direction of the far-field grid (above a ground: "
+                                  "it lies under the horizon for a maximum above it)");
         notes << QStringLiteral("%1 is left out at %2 %3: %4.")
                      .arg(QLatin1String(kNames[k]), leftOut[k].join(QStringLiteral(", ")), unit,
                           why.arg(QLatin1String(kCuts[k / 2])));

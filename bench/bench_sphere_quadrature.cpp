@@ -48,6 +48,24 @@ void SetSingleFrequencyRun(double f, std::int32_t environment)
     a.FarFieldOption = 0;
 }
 
+// A soil of relative permittivity `epsR` and conductivity `sigma` (S/m)
+// under z = 0, and a far field over 5 by 7 directions from (10, 20)
+// degrees in 10 by 15 degree steps.
+void SetSoilAndPartialGrid(double epsR, double sigma)
+{
+    AppSettingsBlock& a = AppSettings;
+    a.GroundZ = 0.0;
+    a.GroundEpsR = epsR;
+    a.GroundMuR = 1.0;
+    a.GroundConductivity = sigma;
+    a.PhiStart = 20.0 * kPi / 180.0;
+    a.PhiStep = 15.0 * kPi / 180.0;
+    a.PhiStop = a.PhiStart + 6.0 * a.PhiStep;
+    a.ThetaStart = 10.0 * kPi / 180.0;
+    a.ThetaStep = 10.0 * kPi / 180.0;
+    a.ThetaStop = a.ThetaStart + 4.0 * a.ThetaStep;
+}
+
 // A vertical half wave of 21 segments at 14.2 MHz, its lower end 0.05
 // wavelength over sea water, fed at its centre; far field over 5 by 7
 // directions from (10, 20) degrees in 10 by 15 degree steps.
@@ -62,17 +80,7 @@ void BuildSeaWaterDipole()
         benchsupport::AddDipole({0.0, 0.0, 0.05 * lambda}, {0.0, 0.0, 0.55 * lambda}, 21, 1e-3);
     benchsupport::AddVoltageSource(w, 10);
     SetSingleFrequencyRun(f, 2);
-    AppSettingsBlock& a = AppSettings;
-    a.GroundZ = 0.0;
-    a.GroundEpsR = 80.0;
-    a.GroundMuR = 1.0;
-    a.GroundConductivity = 5.0;
-    a.PhiStart = 20.0 * kPi / 180.0;
-    a.PhiStep = 15.0 * kPi / 180.0;
-    a.PhiStop = a.PhiStart + 6.0 * a.PhiStep;
-    a.ThetaStart = 10.0 * kPi / 180.0;
-    a.ThetaStep = 10.0 * kPi / 180.0;
-    a.ThetaStop = a.ThetaStart + 4.0 * a.ThetaStep;
+    SetSoilAndPartialGrid(80.0, 5.0);
 }
 
 void RunMode(int mode)
@@ -164,17 +172,7 @@ void BuildBroadsideArray()
         benchsupport::AddVoltageSource(w, 4);
     }
     SetSingleFrequencyRun(f, 2);
-    AppSettingsBlock& a = AppSettings;
-    a.GroundZ = 0.0;
-    a.GroundEpsR = 13.0;
-    a.GroundMuR = 1.0;
-    a.GroundConductivity = 0.005;
-    a.PhiStart = 20.0 * kPi / 180.0;
-    a.PhiStep = 15.0 * kPi / 180.0;
-    a.PhiStop = a.PhiStart + 6.0 * a.PhiStep;
-    a.ThetaStart = 10.0 * kPi / 180.0;
-    a.ThetaStep = 10.0 * kPi / 180.0;
-    a.ThetaStop = a.ThetaStart + 4.0 * a.ThetaStep;
+    SetSoilAndPartialGrid(13.0, 0.005);
 }
 
 void BM_FarFieldStepBroadsideArray(benchmark::State& state)

@@ -137,6 +137,20 @@ protected:
         ImportDeck(w, path);
     }
 
+    // The window started afresh with the deck `text` imported and Run ALL
+    // done on it, as a user runs it: the progress window's failure text goes
+    // into `failure`, and the boxes the run showed into `boxes`.
+    TForm_Main& RunAllOnDeckText(const std::string& text, QString& failure, QStringList& boxes)
+    {
+        TForm_Main& w = StartAfresh(failure);
+        ImportDeckText(w, text);
+        const std::size_t from = dialogs.shown.size();
+        w.Simulate_RunALLExecute(nullptr);
+        StopWatching();
+        boxes = BoxesFrom(from);
+        return w;
+    }
+
     // Triggers the window's results action `action` for frequency `f`:
     // `selectFreq` (the window's frequency dialog) picks it, and the cut
     // dialog that follows, where the step gets that far, is taken as it

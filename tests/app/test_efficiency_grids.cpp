@@ -96,10 +96,8 @@ protected:
     Figures Run(const std::string& deck)
     {
         QString failure;
-        TForm_Main& w = StartAfresh(failure);
-        ImportDeckText(w, deck);
-        w.Simulate_RunALLExecute(nullptr);
-        StopWatching();
+        QStringList boxes;
+        TForm_Main& w = RunAllOnDeckText(deck, failure, boxes);
         EXPECT_EQ(failure, "");
         const std::vector<QStringList> rows = GridRows(w);
         Figures f;

@@ -51,14 +51,11 @@ protected:
     {
         SCOPED_TRACE(deck);
         QString failure;
-        TForm_Main& w = StartAfresh(failure);
-        ImportDeckText(w, deck);
-        const std::size_t boxes = dialogs.shown.size();
-        w.Simulate_RunALLExecute(nullptr);
-        StopWatching();
+        QStringList boxes;
+        TForm_Main& w = RunAllOnDeckText(deck, failure, boxes);
         Figures figures;
         EXPECT_EQ(failure, "");
-        EXPECT_EQ(BoxesFrom(boxes), QStringList());
+        EXPECT_EQ(boxes, QStringList());
         figures.notes = w.MemoSide->toPlainText();
         const std::vector<QStringList> rows = GridRows(w);
         EXPECT_EQ(rows.size(), 1u);

@@ -4,12 +4,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
 class QObject;
 class TForm_Main;
+struct AppSettingsBlock;
+struct NecImportOutcome;
 struct NecImportSettings;
+class Wire;
 struct SetupValues;
 
 // Writes the frequency, ground, real-ground, far-field and excitation values
@@ -21,7 +25,9 @@ struct SetupValues;
 // connections to gnd" only when `endOnGround` (a wire end of the model lies
 // on the ground): NEC joins only the segments that touch the ground to it,
 // while the box leaves out every soil loss; without such an end the box is
-// cleared and the returned note line says why (empty otherwise). Nothing is
+// cleared, and over a real ground whose method adds soil losses ("GN 2" or
+// "GN 3") the returned note line says why (empty otherwise: over a perfect
+// ground or the reflection-weighted image the box does nothing). Nothing is
 // stored: Apply Configuration does that.
 QString CarryNecSettings(SetupValues& values, const NecImportSettings& settings, bool endOnGround);
 // The same for the values the Setup page shows, which then shows them; the
@@ -33,11 +39,17 @@ QString CarryNecSettingsIntoSetupPage(TForm_Main& w, const NecImportSettings& se
 // added, a positive start frequency, a "GE" or a "GN" card.
 bool NecImportChangedModel(std::uint8_t wiresImported, const NecImportSettings& settings);
 
-// Appends the notes text of an import, then `moreLines`, to the Note panel
-// in one addition (CR LF pairs start new lines; an empty text adds one empty
-// line).
-void AppendImportNotes(TForm_Main& w, const QString& notes,
-                       const QStringList& moreLines = QStringList());
+// The notes of a NEC import as the window writes them, one line per '\n':
+// the reader's report `notes`, then what the import took (all of it when the
+// reader reported something, else the far-field pattern the Setup page holds
+// where it is not the grid of the deck's "RP" card), `groundNote` (when not
+// empty) and the model's coincident wires. `lastBefore` and `linesBefore`
+// are the model's last wire and line count before the import, `before` the
+// settings then; `applied` whether Apply stored the deck's settings.
+QString NecImportNotes(QString notes, const NecImportOutcome& outcome,
+                       const NecImportSettings& deck, const Wire* lastBefore,
+                       std::size_t linesBefore, bool applied, const AppSettingsBlock& before,
+                       const QString& groundNote);
 
 // Apply Configuration for the NEC import and the bulk run: no undo snapshot
 // of its own; false when it refused the page (also for a text that is no

@@ -10,7 +10,10 @@
 // thrown away: a changed one gets the save question first, the decks run
 // in a new project, and the window ends on a new project; a run through
 // all its decks ends with a box that says so. Each deck's project keeps
-// the notes the window's run of the deck writes.
+// the notes the window's import and run of the deck write. Projects of the
+// decks' names already beside them are named in one question before the
+// first deck; No runs nothing. An exit asked for during a deck is said at
+// once in the status bar and carried out when the deck ends.
 #include "app/ExchangeCommands.h"
 #include "app/ModelLink.h"
 #include "app/TForm_Main.h"
@@ -129,13 +132,19 @@ class BulkExitWatch : public QObject {
 public:
     // A child of the window named "BulkExitWatch" while the decks run,
     // taken into the window's tree as the last step before the first deck.
-    explicit BulkExitWatch(TForm_Main& w) : w_(w)
+    // `deck` is the path of the deck that runs.
+    BulkExitWatch(TForm_Main& w, const QString& deck) : w_(w), deck_(deck)
     {
         QCoreApplication::instance()->installEventFilter(this);
         setObjectName(QStringLiteral("BulkExitWatch"));
         setParent(&w);
     }
-    ~BulkExitWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    ~BulkExitWatch() override
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        if (w_.StatusBar != nullptr)
+            w_.StatusBar->clearMessage();
+    }
     BulkExitWatch(const BulkExitWatch&) = delete;
     BulkExitWatch& operator=(const BulkExitWatch&) = delete;
 
@@ -153,13 +162,13 @@ protected:
             // the press that follows is the request.
             event->accept();
             if (event->type() == QEvent::KeyPress)
-                asked_ = true;
+                Ask(QString());
             return true;
         case QEvent::Close:
             if (target != &w_)
                 return false;
-            asked_ = true;
             event->ignore();
+            Ask(QStringLiteral("The window cannot close while a deck of the bulk run runs. "));
             return true;
         default:
             return false;
@@ -167,6 +176,20 @@ protected:
     }
 
 private:
+    // Takes the request and says at once, in the window's status bar, when
+    // it is carried out: the deck that runs is not cut short. `why` opens
+    // the words (why the window stays, for a close).
+    void Ask(const QString& why)
+    {
+        asked_ = true;
+        if (w_.StatusBar == nullptr)
+            return;
+        w_.StatusBar->showMessage(
+            why + QStringLiteral("Exit chosen: VELMOR will exit when the deck %1 ends; no deck "
+                                 "after it will be run.")
+                      .arg(QFileInfo(deck_).fileName()));
+    }
+
     bool IsExitKey(const QKeyEvent& key) const
     {
         const QKeySequence pressed(QKeyCombination(
@@ -181,8 +204,26 @@ private:
     }
 
     TForm_Main& w_;
+    const QString& deck_;
     bool asked_ = false;
 };
+
+// Before deck `index` (from 0) of `files`: the status bar names it and says
+// how to leave. (The close box of the main window under the progress window
+// never reaches BulkExitWatch: the window system's close of a window that a
+// modal one blocks is dropped before any event is sent, so the words stand
+// there first.)
+void ShowDeckStarts(TForm_Main& w, const QStringList& files, qsizetype index)
+{
+    if (w.StatusBar == nullptr || index >= files.size())
+        return;
+    w.StatusBar->showMessage(
+        QStringLiteral("Bulk run: deck %1 of %2 (%3) runs. The window cannot close while a deck "
+                       "runs; Ctrl+Q exits when the deck ends.")
+            .arg(index + 1)
+            .arg(files.size())
+            .arg(QFileInfo(files.at(index)).fileName()));
+}
 
 // The deck's project, saved as File Save saves one: under the group's lock,
 // all its files replaced in one commit, its notes within what Open reads.
@@ -286,9 +327,15 @@ std::optional<QString> ImportAndRunDeck(TForm_Main& w, QObject* sender, const QS
     std::uint8_t imported = 0;
     QString notes;
     NecImportOutcome outcome;
+    // What the model and the settings held before the deck, for the
+    // import's report.
+    const Wire* const lastBefore = ModelWireList->Last();
+    const std::size_t linesBefore = ModelTransLineList->Count();
+    std::optional<AppSettingsBlock> before;
     // A deck that does not fit in the memory is skipped for that reason
     // (the reader put the model back); the next deck may fit.
     try {
+        before.emplace(AppSettings);
         std::string bytes;
         {
             std::ifstream in(platform::NativePath(path), std::ios::binary);
@@ -322,7 +369,6 @@ std::optional<QString> ImportAndRunDeck(TForm_Main& w, QObject* sender, const QS
         w.WriteNotesBanner();
     }
     const QString groundNote = CarryNecSettingsIntoSetupPage(w, settings);
-    AppendImportNotes(w, notes, groundNote.isEmpty() ? QStringList() : QStringList{groundNote});
     // Solving with the settings of the file before would give outputs that
     // do not belong to this file, so a refused page gets none.
     QString refusal;
@@ -337,6 +383,9 @@ std::optional<QString> ImportAndRunDeck(TForm_Main& w, QObject* sender, const QS
         return refusal;
     }
     const bool applied = ApplyImportedSettings(w, sender);
+    // The import's lines, as the window's import of the deck writes them.
+    w.AppendNotes(NecImportNotes(notes, outcome, settings, lastBefore, linesBefore, applied,
+                                 *before, groundNote));
     RebuildGroundContacts();
     if (NecImportChangedModel(imported, settings)) {
         w.UpdateResultsState(0);
@@ -482,6 +531,50 @@ QString BulkFailureText(const QString& deck, const QString& reason)
     return text;
 }
 
+// The projects the run would replace: for each deck (once) whose project
+// files (settings, notes, wires) are there already, those files, one line
+// of native paths, in the decks' order.
+QStringList ProjectsToReplace(const QStringList& files)
+{
+    QStringList projects;
+    QStringList bases;
+    for (const QString& file : files) {
+        const QString base = BulkBasePath(file);
+        if (bases.contains(base))
+            continue;
+        bases << base;
+        QStringList there;
+        for (const char* extension : {".emm", ".txt", ".wre"})
+            if (QFileInfo::exists(base + QLatin1String(extension)))
+                there << QDir::toNativeSeparators(base + QLatin1String(extension));
+        if (!there.isEmpty())
+            projects << there.join(QStringLiteral(", "));
+    }
+    return projects;
+}
+
+// Asks once, before any deck runs, whether the projects of the decks' names
+// that are there already may be replaced, naming them; true when none is
+// there or the answer is Yes.
+bool ReplaceProjectsAllowed(const QStringList& files)
+{
+    const QStringList projects = ProjectsToReplace(files);
+    if (projects.isEmpty())
+        return true;
+    const bool one = projects.size() == 1;
+    const QString text =
+        QStringLiteral("The bulk run saves each deck's project beside the deck under the "
+                       "deck's name. %1\n%2\n%3 (No: no deck is run and nothing is changed.)")
+            .arg(one ? QStringLiteral("This project is there already and would be replaced:")
+                     : QStringLiteral("These %1 projects are there already and would be "
+                                      "replaced:")
+                           .arg(projects.size()),
+                 projects.join(u'\n'),
+                 one ? QStringLiteral("Replace it?") : QStringLiteral("Replace them?"));
+    return platform::MessageDlg(text, platform::MessageKind::Confirmation,
+                                platform::MessageButtons::YesNo) == platform::MessageResult::Yes;
+}
+
 // The box at the end of a bulk run that went through all its decks: how
 // many left their project, and where the skipped ones are named.
 QString BulkRunCompletedText(const QStringList& files, std::size_t skipped)
@@ -546,7 +639,12 @@ void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
     const std::optional<platform::FileDialogAnswer> answer =
         platform::PromptOpenFile(ImportDialog1);
     ImportDialog1.multiSelect = false;
-    if (!answer) {
+    // Projects of the decks' names already beside them are replaced only
+    // when the user says so; otherwise nothing is done, as after a
+    // cancelled dialog.
+    if (!answer || !ReplaceProjectsAllowed(answer->fileNames.isEmpty()
+                                               ? QStringList{answer->fileName}
+                                               : answer->fileNames)) {
         ImportDialog1.filterIndex = keptFilter;
         return;
     }
@@ -572,8 +670,9 @@ void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
         const QString log = BulkLogPath(files);
         if (QFileInfo::exists(log) && !QFile::remove(log))
             staleLog = log;
-        const BulkExitWatch exitWatch(*this);
+        ShowDeckStarts(*this, files, 0);
         QString current;
+        const BulkExitWatch exitWatch(*this, current);
         try {
             for (const QString& file : files) {
                 current = file;
@@ -585,6 +684,7 @@ void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
                 exitAsked = exitWatch.Asked();
                 if (RunAborted || EndRequested || exitAsked)
                     break;
+                ShowDeckStarts(*this, files, processed);
             }
         } catch (const std::bad_alloc&) {
             // Said as memory, with the deck it ended the run at, in the

@@ -596,15 +596,34 @@ bool NecImportChangedModel(std::uint8_t wiresImported, const NecImportSettings& 
            s.GroundType >= -1.0;
 }
 
-void AppendImportNotes(TForm_Main& w, const QString& notes, const QStringList& moreLines)
+QString NecImportNotes(QString notes, const NecImportOutcome& outcome,
+                       const NecImportSettings& deck, const Wire* lastBefore,
+                       std::size_t linesBefore, bool applied, const AppSettingsBlock& before,
+                       const QString& groundNote)
 {
-    QString text = notes;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (text.endsWith(u'\n'))
-        text.chop(1);
+    // The report ends with what the import took. A deck read as written
+    // whose pattern the page holds other than its "RP" card asks gets that
+    // line alone.
+    if (outcome.Reported())
+        notes += QStringLiteral("\r\n") + NecImportSummary(outcome, deck,
+                                                           AddedSince(lastBefore, linesBefore),
+                                                           applied, before, AppSettings);
+    else if (const QString refit =
+                 PatternRefitNote(deck, PatternCarried(deck), applied, AppSettings);
+             !refit.isEmpty()) {
+        if (!notes.isEmpty() && !notes.endsWith(QStringLiteral("\r\n")))
+            notes += QStringLiteral("\r\n");
+        notes += QStringLiteral("The Setup page holds ") + refit + QStringLiteral(".\r\n");
+    }
+    QStringList moreLines = CoincidentWireNotes(*ModelWireList);
+    if (!groundNote.isEmpty())
+        moreLines.prepend(groundNote);
+    notes.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (notes.endsWith(u'\n'))
+        notes.chop(1);
     for (const QString& line : moreLines)
-        text += u'\n' + line;
-    w.AppendNotes(text);
+        notes += u'\n' + line;
+    return notes;
 }
 
 bool ApplyImportedSettings(TForm_Main& w, QObject* sender)
@@ -653,10 +672,6 @@ QString CarryNecSettings(SetupValues& v, const NecImportSettings& s, bool endOnG
         v.GHeight = NumberText(0.0);
         CarryPattern(v, s, 90.0);
         v.ZeroOhmGNDs = g == 1.0 && endOnGround;
-        if (g == 1.0 && !endOnGround)
-            note = QStringLiteral(
-                "GE 1: no wire end lies on the ground, so \"Zero-Ohm connections to gnd\" is "
-                "left clear (ticked, it would leave out every soil loss of a real ground).");
     } else if (g == 0.0) {
         v.SelectGround(0);
         CarryPattern(v, s, 180.0);
@@ -677,6 +692,14 @@ QString CarryNecSettings(SetupValues& v, const NecImportSettings& s, bool endOnG
             v.RadialsRadius = NumberText(s.RadialWireRadius * a.RadiusUnitFactor);
         }
     }
+
+    // The box left clear says why only where it acts: over a real ground
+    // whose method adds soil losses (not the reflection-weighted image, and
+    // not a perfect ground, where the page hides it).
+    if (g == 1.0 && !endOnGround && (t == 2.0 || t == 3.0))
+        note = QStringLiteral(
+            "GE 1: no wire end lies on the ground, so \"Zero-Ohm connections to gnd\" is "
+            "left clear (ticked, it would leave out every soil loss of a real ground).");
 
     // Kernel: an "EK" card decides; without one the choice stays.
     if (s.ExactKernel >= 0.0)
@@ -793,23 +816,9 @@ void TForm_Main::File_ImportWiresNECExecute(QObject* Sender)
         const bool applied = ApplyImportedSettings(*this, Sender);
         const bool settingsChanged = AppSettings.ProjectModified != 0;
         AppSettings.ProjectModified |= marked;
-        // The report ends with what the import took. A deck read as written
-        // whose pattern the page holds other than its "RP" card asks gets
-        // that line alone.
-        if (outcome.Reported())
-            notes += QStringLiteral("\r\n") +
-                     NecImportSummary(outcome, settings, AddedSince(lastBefore, linesBefore),
-                                      applied, frame->SettingsBefore(), AppSettings);
-        else if (const QString refit =
-                     PatternRefitNote(settings, PatternCarried(settings), applied, AppSettings);
-                 !refit.isEmpty()) {
-            if (!notes.isEmpty() && !notes.endsWith(QStringLiteral("\r\n")))
-                notes += QStringLiteral("\r\n");
-            notes += QStringLiteral("The Setup page holds ") + refit + QStringLiteral(".\r\n");
-        }
-        QStringList moreNotes = CoincidentWireNotes(*ModelWireList);
-        if (!groundNote.isEmpty())
-            moreNotes.prepend(groundNote);
+        const QString importNotes =
+            NecImportNotes(notes, outcome, settings, lastBefore, linesBefore, applied,
+                           frame->SettingsBefore(), groundNote);
         RebuildGroundContacts();
         Resize1Click(this);
         // Apply dropped the results its changes make invalid; new wires
@@ -819,7 +828,7 @@ void TForm_Main::File_ImportWiresNECExecute(QObject* Sender)
         View_ResetZoomScaleExecute(Sender);
         // The notes go in last, in one addition: a failure before them
         // leaves the panel untouched.
-        AppendImportNotes(*this, notes, moreNotes);
+        AppendNotes(importNotes);
         // Undo leaves the import's lines in the notes: its own line says
         // they no longer hold.
         QString undoNote = QStringLiteral("The import of \"%1\" was undone: its lines above no "

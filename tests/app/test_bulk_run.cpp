@@ -23,6 +23,7 @@
 #include "support/SettingsGuard.h"
 
 #include <QChildEvent>
+#include <QDateTime>
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
@@ -143,6 +144,14 @@ protected:
     {
         return w.MemoSide->toPlainText() ==
                "    VELMOR WIRE ANTENNA SIMULATION\n" + QString(51, '-') + "\n";
+    }
+    // The texts of the boxes shown, but for the question on projects of the
+    // decks' names already there (the decks of a run before left them).
+    QStringList BoxesButReplace() const
+    {
+        QStringList texts = dialogs.Texts();
+        texts.removeIf([](const QString& t) { return t.contains("would be replaced:"); });
+        return texts;
     }
     QStringList FieldListNames() const
     {
@@ -341,7 +350,7 @@ TEST_F(BulkRun, ARunAfterAnAbortedOneLeavesNoLogOfTheAbortedRun)
         aborter->abortAt = 0;
         dialogs.shown.clear();
         RunBulk({"b1.nec", "b2.nec", "b3.nec"});
-        EXPECT_EQ(dialogs.Texts(), QStringList{Completed(3 - c.skipped, 3, c.skipped)})
+        EXPECT_EQ(BoxesButReplace(), QStringList{Completed(3 - c.skipped, 3, c.skipped)})
             << dialogs.Texts().join('|').toStdString();
         EXPECT_TRUE(Exists("b3.emm"));
         if (c.log == nullptr) {
@@ -688,7 +697,7 @@ TEST_F(BulkRun, DecksRefusedInARowLeaveTheReserveHeld)
     EXPECT_EQ(reserve.RefusalsWithoutReserve(), 0);
     Put("dipole.nec", kDipole);
     RunBulk({"dipole.nec"});
-    EXPECT_EQ(dialogs.Texts(),
+    EXPECT_EQ(BoxesButReplace(),
               (QStringList{Completed(0, 1, 1), Completed(0, 1, 1), Completed(1, 1)}))
         << dialogs.Texts().join('|').toStdString();
     EXPECT_TRUE(Exists("dipole_Zin.csv"));
@@ -731,7 +740,7 @@ TEST_F(BulkRun, RefusalAfterTheImportSaysNotEnoughMemoryWithTheDeck)
         Form_Processing->removeEventFilter(&count);
         responder.fault.reset();
     }
-    ASSERT_EQ(dialogs.Texts(), (QStringList{Completed(1, 1), Completed(1, 1)}))
+    ASSERT_EQ(BoxesButReplace(), (QStringList{Completed(1, 1), Completed(1, 1)}))
         << dialogs.Texts().join('|').toStdString();
     const long beforeWindow = count.at;
     ASSERT_GT(beforeWindow, 40);
@@ -767,7 +776,7 @@ TEST_F(BulkRun, RefusalAfterTheImportSaysNotEnoughMemoryWithTheDeck)
     dialogs.shown.clear();
     QFile::remove(PathOf("dipole_Zin.csv"));
     RunBulk({"dipole.nec"});
-    EXPECT_EQ(dialogs.Texts(), QStringList{Completed(1, 1)})
+    EXPECT_EQ(BoxesButReplace(), QStringList{Completed(1, 1)})
         << dialogs.Texts().join('|').toStdString();
     EXPECT_TRUE(Exists("dipole_Zin.csv"));
 }
@@ -841,8 +850,10 @@ TEST_F(BulkRun, TheProjectIsSavedUnderItsLockInOneCommit)
                   platform::FolderLock::Result::Locked);
         RunBulk({"dipole.nec", "second.nec"});
     }
-    ASSERT_EQ(dialogs.Texts().size(), 1) << dialogs.Texts().join('|').toStdString();
-    const QStringList box = dialogs.Texts().front().split('\n');
+    // Asked first about the project there (Yes), then the lock's refusal.
+    ASSERT_EQ(dialogs.Texts().size(), 2) << dialogs.Texts().join('|').toStdString();
+    EXPECT_TRUE(dialogs.Texts().front().contains("would be replaced:"));
+    const QStringList box = dialogs.Texts().back().split('\n');
     EXPECT_EQ(box.value(0), "Can't open bulk simulation files.");
     EXPECT_TRUE(box.value(1).contains("being saved or opened by another VELMOR"))
         << box.value(1).toStdString();
@@ -863,7 +874,7 @@ TEST_F(BulkRun, TheProjectIsSavedUnderItsLockInOneCommit)
     AppSettings.ProjectModified = 0;
     dialogs.shown.clear();
     RunBulk({"dipole.nec"});
-    EXPECT_EQ(dialogs.Texts(), QStringList{Completed(1, 1)})
+    EXPECT_EQ(BoxesButReplace(), QStringList{Completed(1, 1)})
         << dialogs.Texts().join('|').toStdString();
     EXPECT_TRUE(Exists("dipole.txt"));
     EXPECT_GT(QFileInfo(PathOf("dipole.wre")).size(), 10);
@@ -1044,31 +1055,177 @@ TEST_F(BulkRun, AnOpenProjectIsAskedForAndNeverOverwritten)
     }
 }
 
-// A deck's project keeps the notes the window's run of the same deck writes
-// (the deck imported, then Run ALL with the near magnetic field): the same
-// lines, among them the deck's power note and the completion line. One
-// deck for each kind of power note.
+// The files of `folder` with their bytes and times of change, by name.
+std::map<QString, std::pair<QByteArray, QDateTime>> FilesAndTimesIn(const QString& folder)
+{
+    std::map<QString, std::pair<QByteArray, QDateTime>> files;
+    for (const auto& [name, bytes] : FilesIn(folder))
+        files[name] = {bytes, QFileInfo(QDir(folder).filePath(name)).lastModified()};
+    return files;
+}
+
+// Decks with projects of their names beside them: one question before the
+// first deck names every such project (and no deck without one), whatever
+// else the folder holds; Yes replaces them, No or Cancel runs no deck and
+// leaves the folder (every file's bytes and time of change) and the open
+// project as they were, without the save question. Decks without such
+// projects get no question.
+TEST_F(BulkRun, ProjectsOfTheDecksNamesAreReplacedOnlyAfterOneQuestion)
+{
+    using R = platform::MessageResult;
+    struct Case {
+        const char* name;
+        QStringList projects;     // of the decks a, b, c: each one's files there before
+        QStringList otherFiles;   // files of other names
+        std::optional<R> answer;  // to the question; none: not asked
+    };
+    const Case cases[] = {
+        {"two projects, Yes", {"a.emm, a.txt, a.wre", "c.emm"}, {}, R::Yes},
+        {"two projects, No", {"a.emm, a.txt, a.wre", "c.emm"}, {}, R::No},
+        {"one project, Cancel", {"b.emm"}, {"b_Zin.csv"}, R::Cancel},
+        {"notes alone, Yes", {"b.txt"}, {}, R::Yes},
+        {"wires alone, No", {"c.wre"}, {}, R::No},
+        {"no project, other files", {}, {"a.nec.txt", "b_Zin.csv", "c.emm.bak"}, std::nullopt},
+    };
+    const QString mine = QStringLiteral("the user's own project");
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.answers.clear();
+        TForm_Main& w = StartBulkAfresh();
+        const QString folder = PathOf(QStringLiteral("case%1").arg(k++));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QStringList decks;
+        for (const char* name : {"a.nec", "b.nec", "c.nec"}) {
+            decks << folder + '/' + name;
+            QFile f(decks.back());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(kDipole);
+        }
+        QStringList names = c.otherFiles;
+        for (const QString& project : c.projects)
+            names += project.split(", ");
+        for (const QString& name : names) {
+            QFile f(folder + '/' + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(mine.toUtf8());
+        }
+        // The open project: changed, with notes of its own.
+        AddWire();
+        w.MemoSide->setPlainText("my notes");
+        ASSERT_EQ(AppSettings.ProjectModified, 1);
+        const QString title = w.windowTitle();
+        const auto before = FilesAndTimesIn(folder);
+
+        dialogs.shown.clear();
+        dialogs.QueueFiles(decks, 2);
+        if (c.answer)
+            dialogs.QueueAnswer(*c.answer);
+        dialogs.QueueAnswer(R::No);  // the save question, where it comes
+        w.Simulate_RunBulk->trigger();
+
+        const QStringList asked = dialogs.Texts().filter("would be replaced");
+        if (!c.answer) {
+            EXPECT_EQ(asked, QStringList()) << dialogs.Texts().join('|').toStdString();
+        } else {
+            QStringList paths;
+            for (const QString& project : c.projects) {
+                QStringList files;
+                for (const QString& name : project.split(", "))
+                    files << QDir::toNativeSeparators(folder + '/' + name);
+                paths << files.join(", ");
+            }
+            const bool one = paths.size() == 1;
+            EXPECT_EQ(asked,
+                      QStringList{
+                          "The bulk run saves each deck's project beside the deck under the "
+                          "deck's name. " +
+                          (one ? QStringLiteral("This project is there already")
+                               : QStringLiteral("These %1 projects are there already")
+                                     .arg(paths.size())) +
+                          " and would be replaced:\n" + paths.join('\n') + '\n' +
+                          (one ? "Replace it?" : "Replace them?") +
+                          " (No: no deck is run and nothing is changed.)"})
+                << dialogs.Texts().join('|').toStdString();
+            ASSERT_FALSE(dialogs.shown.empty());
+            EXPECT_EQ(dialogs.shown.front().buttons, platform::MessageButtons::YesNo);
+        }
+        if (c.answer && *c.answer != R::Yes) {
+            // Asked before anything else; nothing run, written or changed.
+            EXPECT_EQ(dialogs.Texts().size(), 1) << dialogs.Texts().join('|').toStdString();
+            EXPECT_TRUE(FilesAndTimesIn(folder) == before);
+            EXPECT_EQ(ModelWireList->WireCount(), 1u);
+            EXPECT_EQ(w.MemoSide->toPlainText(), "my notes");
+            EXPECT_EQ(w.windowTitle(), title);
+            EXPECT_EQ(AppSettings.ProjectModified, 1);
+            EXPECT_FALSE(w.BulkRunInProgress);
+            continue;
+        }
+        // Every deck ran and left its project, the old ones replaced; the
+        // files of other names are as they were.
+        EXPECT_EQ(dialogs.Texts().filter("completed"), QStringList{Completed(3, 3)})
+            << dialogs.Texts().join('|').toStdString();
+        const auto after = FilesAndTimesIn(folder);
+        for (const QString& name : c.projects.join(", ").split(", ", Qt::SkipEmptyParts)) {
+            ASSERT_TRUE(after.count(name)) << name.toStdString();
+            EXPECT_NE(after.at(name).first, mine.toUtf8()) << name.toStdString();
+        }
+        for (const char* project : {"a.emm", "b.emm", "c.emm"})
+            EXPECT_TRUE(after.count(project)) << project;
+        for (const char* name : {"a.nec.txt", "c.emm.bak"}) {
+            if (before.count(name)) {
+                EXPECT_TRUE(after.count(name) && after.at(name) == before.at(name)) << name;
+            }
+        }
+    }
+}
+
+// A deck's project keeps the notes the window's import and run of the same
+// deck write (the deck imported, then Run ALL with the near magnetic field):
+// the same lines, among them the import's report, the deck's power note and
+// the completion line. One deck for each kind of power note, and decks over
+// a perfect and a real ground with "GE 1" and wire ends above it, one with
+// an "RP" grid the real ground refits: the zero-ohm line only where the
+// box acts, the refit named.
 TEST_F(BulkRun, TheProjectsNotesAreThoseOfTheWindowsRun)
 {
     struct Case {
         const char* name;
         QByteArray deck;
-        const char* note;  // the power note's words
+        QStringList notes;     // words each of one line
+        QStringList notNotes;  // words of no line
     };
+    const QString zeroOhmNote = QStringLiteral("GE 1: no wire end lies on the ground");
     const auto dataDeck = [](const char* name) {
         QFile f(QStringLiteral(VELMOR_TEST_DATA_DIR "/nec/") + QLatin1String(name));
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
         return f.readAll();
     };
     const Case cases[] = {
-        {"input resistance withheld", dataDeck("small-loop-5khz.nec"),
-         "Input resistance below what the solve resolves"},
+        {"input resistance withheld",
+         dataDeck("small-loop-5khz.nec"),
+         {"Input resistance below what the solve resolves"},
+         {}},
         {"radiated power unresolved",
          "CM 0.3 m copper loop at 1 kHz\nCE\nGA 1 96 0.15 0 360 0.001\nGE 0\nLD 5 1 0 0 5.8E7 "
          "0\nEX 0 1 1 0 1 0\nFR 0 1 0 0 0.001 0\nEN\n",
-         "the model's radiated power is below what input minus loss resolves"},
-        {"sphere disagreement", dataDeck("resistive-loop-perfect-ground.nec"),
-         "input minus loss disagrees with the power the far-field sphere collects"},
+         {"the model's radiated power is below what input minus loss resolves"},
+         {}},
+        {"sphere disagreement, GE 1 and GN 1 over a perfect ground",
+         dataDeck("resistive-loop-perfect-ground.nec"),
+         {"input minus loss disagrees with the power the far-field sphere collects"},
+         {zeroOhmNote, "soil loss"}},
+        {"GE 1 over a perfect ground without a GN card",
+         "CM vertical dipole above a perfect ground\nCE\nGW 1 11 0 0 0.2 0 0 0.7 0.001\nGE "
+         "1\nEX 0 1 6 0 1 0\nFR 0 1 0 0 300 0\nEN\n",
+         {},
+         {zeroOhmNote, "soil loss"}},
+        {"real ground, a partial RP grid",
+         dataDeck("real-ground-partial-grid.nec"),
+         {zeroOhmNote,
+          "Taken from the NEC file: 1 wire, 1 source",
+          "theta 10 to 90 and phi 20 to 110 degrees (the RP card asks theta 10 to 50;"},
+         {}},
     };
     const QString completed = QStringLiteral(
         "The simulation was completed: Currents, Far-Field, Near E-Field, Near H-Field computed.");
@@ -1089,11 +1246,22 @@ TEST_F(BulkRun, TheProjectsNotesAreThoseOfTheWindowsRun)
         ASSERT_NE(ModelWireList->Head(), nullptr);
         w.Simulate_RunALL->trigger();
         const QStringList windowLines = w.MemoSide->toPlainText().split('\n');
-        EXPECT_TRUE(windowLines.filter(c.note).size() == 1) << windowLines.join('\n').toStdString();
+        for (const QString& note : c.notes)
+            EXPECT_TRUE(windowLines.filter(note).size() == 1)
+                << note.toStdString() << "\n"
+                << windowLines.join('\n').toStdString();
+        for (const QString& note : c.notNotes)
+            EXPECT_TRUE(windowLines.filter(note).isEmpty())
+                << note.toStdString() << "\n"
+                << windowLines.join('\n').toStdString();
         EXPECT_TRUE(windowLines.contains(completed)) << windowLines.join('\n').toStdString();
 
-        // The bulk run of the deck, in a window started afresh.
+        // The bulk run of the deck, in a window started afresh (the project
+        // a case before left goes first: its replace question is not this
+        // test's).
         StartBulkAfresh();
+        for (const char* name : {"deck.emm", "deck.txt", "deck.wre"})
+            QFile::remove(PathOf(name));
         dialogs.shown.clear();
         RunBulk({"deck.nec"});
         EXPECT_EQ(dialogs.Texts(), QStringList{Completed(1, 1)})
@@ -1201,7 +1369,10 @@ TEST_F(BulkRun, AFolderThatTakesNoFilesIsNamedWithTheReason)
 }
 
 // Exit asked for while a deck runs, by Ctrl+Q in the progress window (which
-// has the keyboard) or a close of the main window: the deck ends and
+// has the keyboard) or a close of the main window: the status bar says at
+// once, and for the rest of the deck, that the program exits when the deck
+// ends (the close also why the window stays), where before it named the
+// deck, that the window cannot close and how to leave; the deck ends and
 // leaves its project, the decks after it are not run and are named, a box
 // says where the run stopped, and then the exit goes on with its own
 // question ("No" here keeps the program open).
@@ -1210,11 +1381,14 @@ TEST_F(BulkRun, ExitDuringADeckIsCarriedOutWhenTheDeckEnds)
     struct Case {
         const char* name;
         std::function<void(TForm_Main&)> ask;
+        const char* words;  // what opens the status bar's words
     };
     const Case cases[] = {
         {"Ctrl+Q in the progress window",
-         [](TForm_Main&) { QTest::keyClick(Form_Processing, Qt::Key_Q, Qt::ControlModifier); }},
-        {"close of the main window", [](TForm_Main& w) { w.close(); }},
+         [](TForm_Main&) { QTest::keyClick(Form_Processing, Qt::Key_Q, Qt::ControlModifier); },
+         ""},
+        {"close of the main window", [](TForm_Main& w) { w.close(); },
+         "The window cannot close while a deck of the bulk run runs. "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1227,10 +1401,19 @@ TEST_F(BulkRun, ExitDuringADeckIsCarriedOutWhenTheDeckEnds)
         Put("second.nec", kDipole);
         w.show();
         int asked = 0;
+        QString first;         // the status bar's words before the request
+        QString atOnce;        // the status bar's words right after the request
+        QStringList later;     // its words at the ticks after it while the deck runs
         testsupport::EventTicker ticker([&] {
-            if (asked == 0 && Form_Processing != nullptr && Form_Processing->isVisible()) {
+            if (Form_Processing == nullptr || !Form_Processing->isVisible())
+                return;
+            if (asked == 0) {
                 ++asked;
+                first = w.StatusBar->currentMessage();
                 c.ask(w);
+                atOnce = w.StatusBar->currentMessage();
+            } else if (w.BulkRunInProgress) {
+                later << w.StatusBar->currentMessage();
             }
         });
         dialogs.shown.clear();
@@ -1240,6 +1423,15 @@ TEST_F(BulkRun, ExitDuringADeckIsCarriedOutWhenTheDeckEnds)
         dialogs.QueueAnswer(platform::MessageResult::No);
         w.Simulate_RunBulk->trigger();
         EXPECT_EQ(asked, 1);
+        const QString words = QString::fromLatin1(c.words) +
+                              "Exit chosen: VELMOR will exit when the deck first.nec ends; no deck "
+                              "after it will be run.";
+        EXPECT_EQ(first, "Bulk run: deck 1 of 2 (first.nec) runs. The window cannot close "
+                         "while a deck runs; Ctrl+Q exits when the deck ends.");
+        EXPECT_EQ(atOnce, words);
+        later.removeDuplicates();
+        EXPECT_TRUE(later.isEmpty() || later == QStringList{words}) << later.join('|').toStdString();
+        EXPECT_EQ(w.StatusBar->currentMessage(), QString());
         EXPECT_TRUE(Exists("first.emm"));
         EXPECT_FALSE(Exists("second.emm"));
         EXPECT_EQ(dialogs.Texts(),

@@ -174,11 +174,15 @@ INSTANTIATE_TEST_SUITE_P(Table, NecSetupValues, ::testing::ValuesIn(kCarryCases)
                          });
 
 // "GE 1" joins to the ground only the wire ends that lie on it: the zero-ohm
-// box is ticked only where one does, and a box left clear says why. Without
-// a GE card the box stays as it was.
+// box is ticked only where one does, and a box left clear says why where it
+// acts, over a real ground whose method adds soil losses ("GN 2", "GN 3"):
+// not over a perfect ground ("GN 1" or no "GN" card) or the
+// reflection-weighted image ("GN 0"), where the page hides it. Without a
+// GE card the box stays as it was.
 struct ZeroOhmCase {
     const char* name;
     double groundPlane;
+    double groundType;  // the GN card's type; -2 for none
     bool endOnGround;
     bool boxBefore;
     bool boxAfter;
@@ -186,13 +190,18 @@ struct ZeroOhmCase {
 };
 
 const ZeroOhmCase kZeroOhmCases[] = {
-    {"GE 1 with an end on the ground", 1, true, false, true, false},
-    {"GE 1 without an end on the ground", 1, false, false, false, true},
-    {"GE 1 without an end clears a ticked box", 1, false, true, false, true},
-    {"GE minus 1 with an end on the ground", -1, true, true, false, false},
-    {"GE minus 1 without an end", -1, false, false, false, false},
-    {"GE 0 keeps a ticked box", 0, false, true, true, false},
-    {"no GE card keeps a ticked box", -2, false, true, true, false},
+    {"GE 1 with an end on the ground", 1, 2, true, false, true, false},
+    {"GE 1 without an end on the ground", 1, 2, false, false, false, true},
+    {"GE 1 without an end clears a ticked box", 1, 2, false, true, false, true},
+    {"GE 1 without an end over a radial screen", 1, 3, false, false, false, true},
+    {"GE 1 without an end over the reflection coefficient image", 1, 0, false, false, false,
+     false},
+    {"GE 1 without an end over a perfect ground of GN 1", 1, 1, false, true, false, false},
+    {"GE 1 without an end over a perfect ground without GN", 1, -2, false, false, false, false},
+    {"GE minus 1 with an end on the ground", -1, 2, true, true, false, false},
+    {"GE minus 1 without an end", -1, 2, false, false, false, false},
+    {"GE 0 keeps a ticked box", 0, 2, false, true, true, false},
+    {"no GE card keeps a ticked box", -2, 2, false, true, true, false},
 };
 
 class NecZeroOhm : public ::testing::TestWithParam<ZeroOhmCase> {
@@ -206,14 +215,22 @@ TEST_P(NecZeroOhm, TicksTheBoxOnlyForEndsOnTheGround)
     NecImportSettings deck;
     deck.Preset();
     deck.GroundPlane = c.groundPlane;
-    deck.GroundType = 2;
+    deck.GroundType = c.groundType;
     deck.GroundPermittivity = 13;
     deck.GroundConductivity = 0.005;
+    deck.RadialCount = 16;
+    deck.RadialLength = 10;
+    deck.RadialWireRadius = 0.001;
     SetupValues v;
     v.ZeroOhmGNDs = c.boxBefore;
     const QString note = CarryNecSettings(v, deck, c.endOnGround);
     EXPECT_EQ(v.ZeroOhmGNDs, c.boxAfter);
-    EXPECT_EQ(v.Ground, 2);
+    const bool real = c.groundType == 0 || c.groundType == 2 || c.groundType == 3;
+    if (real) {
+        EXPECT_EQ(v.Ground, 2);
+    } else if (c.groundPlane == 1 || c.groundPlane == -1) {
+        EXPECT_EQ(v.Ground, 1);
+    }
     const std::string expected =
         c.note ? "GE 1: no wire end lies on the ground, so \"Zero-Ohm connections to gnd\" is "
                  "left clear (ticked, it would leave out every soil loss of a real ground)."

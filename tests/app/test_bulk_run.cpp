@@ -1105,6 +1105,8 @@ TEST_F(BulkRun, ProjectsOfTheDecksNamesAreReplacedOnlyAfterOneQuestion)
         QStringList names = c.otherFiles;
         for (const QString& project : c.projects)
             names += project.split(", ");
+        // An earlier run's summary: the run deletes it, Cancel keeps it.
+        names << "BulkRun.log";
         for (const QString& name : names) {
             QFile f(folder + '/' + name);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));

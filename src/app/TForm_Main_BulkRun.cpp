@@ -320,22 +320,20 @@ QString NotADeck(const std::string& bytes)
 // Setup page refuses) is not run as a different antenna, one without a
 // source (and no incident field) is not run at all, and one whose system
 // cannot be solved leaves no project; none shows a box.
-std::optional<QString> ImportAndRunDeck(TForm_Main& w, QObject* sender, const QString& path)
+std::optional<QString> ImportAndRunDeck(TForm_Main& w, QObject* sender, const QString& path,
+                                        const AppSettingsBlock& before)
 {
     NecImportSettings settings;
     settings.Preset();
     std::uint8_t imported = 0;
     QString notes;
     NecImportOutcome outcome;
-    // What the model and the settings held before the deck, for the
-    // import's report.
+    // What the model held before the deck, for the import's report.
     const Wire* const lastBefore = ModelWireList->Last();
     const std::size_t linesBefore = ModelTransLineList->Count();
-    std::optional<AppSettingsBlock> before;
     // A deck that does not fit in the memory is skipped for that reason
     // (the reader put the model back); the next deck may fit.
     try {
-        before.emplace(AppSettings);
         std::string bytes;
         {
             std::ifstream in(platform::NativePath(path), std::ios::binary);
@@ -385,7 +383,7 @@ std::optional<QString> ImportAndRunDeck(TForm_Main& w, QObject* sender, const QS
     const bool applied = ApplyImportedSettings(w, sender);
     // The import's lines, as the window's import of the deck writes them.
     w.AppendNotes(NecImportNotes(notes, outcome, settings, lastBefore, linesBefore, applied,
-                                 *before, groundNote));
+                                 before, groundNote));
     RebuildGroundContacts();
     if (NecImportChangedModel(imported, settings)) {
         w.UpdateResultsState(0);
@@ -411,12 +409,14 @@ std::optional<QString> ImportAndRunDeck(TForm_Main& w, QObject* sender, const QS
     return std::nullopt;
 }
 
-// The deck's steps, then the model emptied for the next deck.
-std::optional<QString> RunBulkFile(TForm_Main& w, QObject* sender, const QString& path)
+// The deck's steps, then the model emptied for the next deck. `before`:
+// the settings the import's report compares the deck's with.
+std::optional<QString> RunBulkFile(TForm_Main& w, QObject* sender, const QString& path,
+                                   const AppSettingsBlock& before)
 {
     std::optional<QString> skipped;
     try {
-        skipped = ImportAndRunDeck(w, sender, path);
+        skipped = ImportAndRunDeck(w, sender, path, before);
     } catch (...) {
         // The deck the bulk run stopped at goes too: its model is the bulk
         // run's own, not one for the save question of the next command.
@@ -670,13 +670,17 @@ void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
         const QString log = BulkLogPath(files);
         if (QFileInfo::exists(log) && !QFile::remove(log))
             staleLog = log;
+        // Each deck's import reports its settings against those of the new
+        // project, as the window's import into a new project does, not
+        // against the deck before.
+        const AppSettingsBlock newProject = AppSettings;
         ShowDeckStarts(*this, files, 0);
         QString current;
         const BulkExitWatch exitWatch(*this, current);
         try {
             for (const QString& file : files) {
                 current = file;
-                if (std::optional<QString> why = RunBulkFile(*this, Sender, file))
+                if (std::optional<QString> why = RunBulkFile(*this, Sender, file, newProject))
                     skipped.emplace_back(file, *why);
                 ++processed;
                 // An abort ends the bulk run: no further deck is run; so

@@ -40,6 +40,7 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -1275,6 +1276,94 @@ TEST_F(BulkRun, TheProjectsNotesAreThoseOfTheWindowsRun)
         if (text.endsWith('\n'))
             text.chop(1);
         EXPECT_EQ(text.split('\n'), windowLines);
+    }
+}
+
+// Seeded random small decks (a straight wire in free space or above a
+// perfect or real ground, GE 0, 1 or -1, a frequency, an RP grid that may be
+// partial), and a deck twice, run one after another in one bulk run: each
+// bulk project's notes are the window's import and run notes of its deck
+// in a new project, line for line, whatever the deck before it was.
+TEST_F(BulkRun, RandomDecksNotesAreThoseOfTheWindow)
+{
+    QStringList names;
+    std::vector<QStringList> windowNotes;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        std::mt19937 rng(seed);
+        const auto pick = [&rng](int n) { return static_cast<int>(rng() % unsigned(n)); };
+        const int ge = pick(3) - 1;  // -1, 0, 1
+        const int gn = pick(4) - 1;  // -1: no GN card, 0, 1, 2
+        const bool ground = ge != 0;
+        const double bottom = ground ? 0.05 * pick(11) : -0.5;  // on the ground or above
+        const double length = 0.3 + 0.1 * pick(8);
+        const int segments = 5 + 2 * pick(4);
+        const int thetas = 1 + pick(6);
+        const int phis = 1 + pick(5);
+        std::string deck = "CM random deck\nCE\n";
+        deck += "GW 1 " + std::to_string(segments) + " 0 0 " + std::to_string(bottom) + " 0 0 " +
+                std::to_string(bottom + length) + " 0.001\n";
+        deck += "GE " + std::to_string(ge) + "\n";
+        if (ground && gn >= 0)
+            deck += "GN " + std::to_string(gn) + " 0 0 0 13 0.005\n";
+        deck += "EX 0 1 " + std::to_string(segments / 2 + 1) + " 0 1 0\n";
+        deck += "FR 0 1 0 0 " + std::to_string(100 + 50 * pick(5)) + " 0\n";
+        deck += "RP 0 " + std::to_string(thetas) + " " + std::to_string(phis) + " 1000 " +
+                std::to_string(10 * pick(4)) + " " + std::to_string(15 * pick(3)) + " 10 15\n";
+        deck += "EN\n";
+        names << QStringLiteral("random%1.nec").arg(seed);
+        Put(names.back(), QByteArray::fromStdString(deck));
+
+        // The window's import and run of the deck in a new project.
+        TForm_Main& w = StartBulkAfresh();
+        AppSettings.CalculateHfield = 1;
+        testsupport::EventTicker ticker([] {
+            if (Form_Processing != nullptr && Form_Processing->isVisible() &&
+                (Form_Processing->Button_Abort->text() == "OK" ||
+                 Form_Processing->Button_Abort->text() == "Cancel"))
+                Form_Processing->Button_Abort->click();
+        });
+        dialogs.QueueFile(PathOf(names.back()), 2);
+        w.File_ImportWiresNEC->trigger();
+        ASSERT_NE(ModelWireList->Head(), nullptr) << deck;
+        w.Simulate_RunALL->trigger();
+        windowNotes.push_back(w.MemoSide->toPlainText().split('\n'));
+    }
+    // Twice the same deck whose report lists what the import took: the
+    // second one's settings are the first one's, not a new project's.
+    for (const char* name : {"partial1.nec", "partial2.nec"}) {
+        names << name;
+        QFile deck(QStringLiteral(VELMOR_TEST_DATA_DIR "/nec/real-ground-partial-grid.nec"));
+        ASSERT_TRUE(deck.open(QIODevice::ReadOnly));
+        Put(name, deck.readAll());
+        TForm_Main& w = StartBulkAfresh();
+        AppSettings.CalculateHfield = 1;
+        testsupport::EventTicker ticker([] {
+            if (Form_Processing != nullptr && Form_Processing->isVisible() &&
+                Form_Processing->Button_Abort->text() == "OK")
+                Form_Processing->Button_Abort->click();
+        });
+        dialogs.QueueFile(PathOf(name), 2);
+        w.File_ImportWiresNEC->trigger();
+        w.Simulate_RunALL->trigger();
+        windowNotes.push_back(w.MemoSide->toPlainText().split('\n'));
+    }
+
+    StartBulkAfresh();
+    dialogs.shown.clear();
+    RunBulk(names);
+    EXPECT_EQ(dialogs.Texts(), QStringList{Completed(8, 8)})
+        << dialogs.Texts().join('|').toStdString();
+    for (qsizetype k = 0; k < names.size(); ++k) {
+        SCOPED_TRACE(names[k].toStdString());
+        QFile notes(PathOf(QString(names[k]).replace(".nec", ".txt")));
+        ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(notes.readAll());
+        text.replace("\r\n", "\n");
+        if (text.endsWith('\n'))
+            text.chop(1);
+        EXPECT_EQ(text.split('\n'), windowNotes[static_cast<std::size_t>(k)])
+            << text.toStdString() << "\n----\n"
+            << windowNotes[static_cast<std::size_t>(k)].join('\n').toStdString();
     }
 }
 

@@ -382,8 +382,8 @@ std::optional<QString> ImportAndRunDeck(TForm_Main& w, QObject* sender, const QS
     }
     const bool applied = ApplyImportedSettings(w, sender);
     // The import's lines, as the window's import of the deck writes them.
-    w.AppendNotes(NecImportNotes(notes, outcome, settings, lastBefore, linesBefore, applied,
-                                 before, groundNote));
+    w.AppendNotes(NecImportNotes(notes, outcome, settings, lastBefore, linesBefore, applied, before,
+                                 groundNote));
     RebuildGroundContacts();
     if (NecImportChangedModel(imported, settings)) {
         w.UpdateResultsState(0);
@@ -642,9 +642,9 @@ void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
     // Projects of the decks' names already beside them are replaced only
     // when the user says so; otherwise nothing is done, as after a
     // cancelled dialog.
-    if (!answer || !ReplaceProjectsAllowed(answer->fileNames.isEmpty()
-                                               ? QStringList{answer->fileName}
-                                               : answer->fileNames)) {
+    if (!answer ||
+        !ReplaceProjectsAllowed(answer->fileNames.isEmpty() ? QStringList{answer->fileName}
+                                                            : answer->fileNames)) {
         ImportDialog1.filterIndex = keptFilter;
         return;
     }

@@ -23,8 +23,8 @@
 #include "support/SettingsGuard.h"
 
 #include <QChildEvent>
-#include <QDateTime>
 #include <QComboBox>
+#include <QDateTime>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -1139,16 +1139,16 @@ TEST_F(BulkRun, ProjectsOfTheDecksNamesAreReplacedOnlyAfterOneQuestion)
                 paths << files.join(", ");
             }
             const bool one = paths.size() == 1;
-            EXPECT_EQ(asked,
-                      QStringList{
-                          "The bulk run saves each deck's project beside the deck under the "
-                          "deck's name. " +
-                          (one ? QStringLiteral("This project is there already")
-                               : QStringLiteral("These %1 projects are there already")
-                                     .arg(paths.size())) +
-                          " and would be replaced:\n" + paths.join('\n') + '\n' +
-                          (one ? "Replace it?" : "Replace them?") +
-                          " (No: no deck is run and nothing is changed.)"})
+            EXPECT_EQ(
+                asked,
+                QStringList{"The bulk run saves each deck's project beside the deck under the "
+                            "deck's name. " +
+                            (one ? QStringLiteral("This project is there already")
+                                 : QStringLiteral("These %1 projects are there already")
+                                       .arg(paths.size())) +
+                            " and would be replaced:\n" + paths.join('\n') + '\n' +
+                            (one ? "Replace it?" : "Replace them?") +
+                            " (No: no deck is run and nothing is changed.)"})
                 << dialogs.Texts().join('|').toStdString();
             ASSERT_FALSE(dialogs.shown.empty());
             EXPECT_EQ(dialogs.shown.front().buttons, platform::MessageButtons::YesNo);
@@ -1225,8 +1225,7 @@ TEST_F(BulkRun, TheProjectsNotesAreThoseOfTheWindowsRun)
          {zeroOhmNote, "soil loss"}},
         {"real ground, a partial RP grid",
          dataDeck("real-ground-partial-grid.nec"),
-         {zeroOhmNote,
-          "Taken from the NEC file: 1 wire, 1 source",
+         {zeroOhmNote, "Taken from the NEC file: 1 wire, 1 source",
           "theta 10 to 90 and phi 20 to 110 degrees (the RP card asks theta 10 to 50;"},
          {}},
     };
@@ -1254,9 +1253,8 @@ TEST_F(BulkRun, TheProjectsNotesAreThoseOfTheWindowsRun)
                 << note.toStdString() << "\n"
                 << windowLines.join('\n').toStdString();
         for (const QString& note : c.notNotes)
-            EXPECT_TRUE(windowLines.filter(note).isEmpty())
-                << note.toStdString() << "\n"
-                << windowLines.join('\n').toStdString();
+            EXPECT_TRUE(windowLines.filter(note).isEmpty()) << note.toStdString() << "\n"
+                                                            << windowLines.join('\n').toStdString();
         EXPECT_TRUE(windowLines.contains(completed)) << windowLines.join('\n').toStdString();
 
         // The bulk run of the deck, in a window started afresh (the project
@@ -1476,8 +1474,7 @@ TEST_F(BulkRun, ExitDuringADeckIsCarriedOutWhenTheDeckEnds)
     };
     const Case cases[] = {
         {"Ctrl+Q in the progress window",
-         [](TForm_Main&) { QTest::keyClick(Form_Processing, Qt::Key_Q, Qt::ControlModifier); },
-         ""},
+         [](TForm_Main&) { QTest::keyClick(Form_Processing, Qt::Key_Q, Qt::ControlModifier); }, ""},
         {"close of the main window", [](TForm_Main& w) { w.close(); },
          "The window cannot close while a deck of the bulk run runs. "},
     };
@@ -1492,9 +1489,9 @@ TEST_F(BulkRun, ExitDuringADeckIsCarriedOutWhenTheDeckEnds)
         Put("second.nec", kDipole);
         w.show();
         int asked = 0;
-        QString first;         // the status bar's words before the request
-        QString atOnce;        // the status bar's words right after the request
-        QStringList later;     // its words at the ticks after it while the deck runs
+        QString first;      // the status bar's words before the request
+        QString atOnce;     // the status bar's words right after the request
+        QStringList later;  // its words at the ticks after it while the deck runs
         testsupport::EventTicker ticker([&] {
             if (Form_Processing == nullptr || !Form_Processing->isVisible())
                 return;
@@ -1521,7 +1518,8 @@ TEST_F(BulkRun, ExitDuringADeckIsCarriedOutWhenTheDeckEnds)
                          "while a deck runs; Ctrl+Q exits when the deck ends.");
         EXPECT_EQ(atOnce, words);
         later.removeDuplicates();
-        EXPECT_TRUE(later.isEmpty() || later == QStringList{words}) << later.join('|').toStdString();
+        EXPECT_TRUE(later.isEmpty() || later == QStringList{words})
+            << later.join('|').toStdString();
         EXPECT_EQ(w.StatusBar->currentMessage(), QString());
         EXPECT_TRUE(Exists("first.emm"));
         EXPECT_FALSE(Exists("second.emm"));

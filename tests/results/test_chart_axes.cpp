@@ -7,6 +7,7 @@
 #include "results_test_support.h"
 
 #include "results/ResultsPages.h"
+#include "widgets/AxisTicks.h"
 #include "support/ChartLabels.h"
 
 #include <QApplication>
@@ -18,17 +19,19 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QValueAxis>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <limits>
 #include <random>
 #include <vector>
 
 using namespace resultstest;
 using chartlabels::ExpectPointsWhereTheLabelsSay;
-using chartlabels::ExpectSpreadShows;
 using chartlabels::Side;
 
 namespace {
@@ -99,60 +102,231 @@ public:
 
 class ChartAxes : public ChartPage, public ::testing::WithParamInterface<ChartCase> {};
 
-TEST_P(ChartAxes, EveryPointSitsWhereItsAxisLabelsSay)
+// A series on an axis of its own whose values differ by a span the axis
+// can label in six digits shows that spread: its points cover at least
+// `share` of the plot's height (a resistance of 1e-10 ohm is not a flat line
+// on 0). A right axis whose ticks stand at the left axis's has less room to
+// choose its scale.
+void ExpectSpreadShows(QChartView* view, const std::vector<QXYSeries*>& series, double share)
+{
+    for (QXYSeries* s : series) {
+        if (s->count() < 2)
+            continue;
+        double lo = s->at(0).y(), hi = lo;
+        double top = view->chart()->mapToPosition(s->at(0), s).y(), bottom = top;
+        for (const QPointF& p : s->points()) {
+            lo = std::min(lo, p.y());
+            hi = std::max(hi, p.y());
+            const double at = view->chart()->mapToPosition(p, s).y();
+            top = std::min(top, at);
+            bottom = std::max(bottom, at);
+        }
+        if (hi - lo < LeastReadableSpan(std::max(std::abs(lo), std::abs(hi)), 6) ||
+            hi - lo < 1e-11)
+            continue;
+        EXPECT_GE(bottom - top, view->chart()->plotArea().height() * share)
+            << s->objectName().toStdString() << " from " << lo << " to " << hi;
+    }
+}
+
+// The significant digits of a label ("0.000250" has 3, "1.5E9" 2, "-3400"
+// 4): its mantissa's digits from the first that is not 0.
+int SignificantDigits(const QString& text)
+{
+    QString mantissa = text.section(QLatin1Char('E'), 0, 0).section(QLatin1Char('e'), 0, 0);
+    mantissa.remove(QLatin1Char('-')).remove(QLatin1Char('.'));
+    while (mantissa.startsWith(QLatin1Char('0')))
+        mantissa.remove(0, 1);
+    return static_cast<int>(mantissa.size());
+}
+
+// Checks one labelled axis of a chart, linear or (for the frequencies on
+// the log scale) logarithmic: at least two labels, none alike, each of at
+// most six significant digits and at a whole multiple of the step between
+// the labels (or, over decades on the log scale, at 1, 2 or 5 times a power
+// of ten), each standing at the place of its value, and every point of
+// `series` inside the plot where the labels say its value lies; the first
+// and last frequency with room for half a marker inside the plot.
+void ExpectReadableAxis(QChartView* view, Side side, const std::vector<QXYSeries*>& series,
+                        bool logarithmic)
+{
+    const std::vector<chartlabels::DrawnLabel> labels = chartlabels::LabelsAt(view, side);
+    QStringList texts;
+    for (const auto& l : labels)
+        texts << l.text;
+    SCOPED_TRACE(texts.join(QStringLiteral(" | ")).toStdString());
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_EQ(static_cast<qsizetype>(QSet<QString>(texts.begin(), texts.end()).size()),
+              texts.size());
+    const auto scale = [logarithmic](double v) { return logarithmic ? std::log10(v) : v; };
+    // Labels read from left to right and from top to bottom.
+    std::vector<double> values;
+    for (const auto& l : labels)
+        values.push_back(l.value);
+    if (side != Side::Bottom)
+        std::reverse(values.begin(), values.end());
+    // The step between the labels, to the three digits a round step has
+    // (the labels' texts carry the values only to their last digit).
+    const double rawStep = values[1] - values[0];
+    ASSERT_GT(rawStep, 0.0);
+    const double unit = std::pow(10.0, std::floor(std::log10(rawStep)) - 2);
+    const double step = std::round(rawStep / unit) * unit;
+    bool linearSteps = true;
+    for (std::size_t i = 1; i < values.size(); ++i)
+        linearSteps = linearSteps && std::abs(values[i] - values[i - 1] - step) <= step * 1e-9;
+    // On the log scale, labels over decades stand at 1, 2 or 5 times a
+    // power of ten.
+    bool roundOnLog = logarithmic;
+    for (double v : values) {
+        const double power = std::pow(10.0, std::floor(std::log10(v) + 1e-12));
+        const double m = v / power;
+        roundOnLog = roundOnLog && (std::abs(m - 1.0) < 1e-9 || std::abs(m - 2.0) < 1e-9 ||
+                                    std::abs(m - 5.0) < 1e-9);
+    }
+    for (const auto& l : labels) {
+        EXPECT_LE(SignificantDigits(l.text), 6) << l.text.toStdString();
+        if (!roundOnLog) {
+            EXPECT_TRUE(linearSteps) << "labels not in equal steps";
+            const double k = l.value / step;
+            EXPECT_NEAR(k, std::round(k), 1e-6 + std::abs(k) * 1e-9) << l.text.toStdString();
+        }
+    }
+    const chartlabels::DrawnLabel& a = labels.front();
+    const chartlabels::DrawnLabel& b = labels.back();
+    const double perPixel = (scale(b.value) - scale(a.value)) / (b.at - a.at);
+    ASSERT_TRUE(std::isfinite(perPixel) && perPixel != 0.0);
+    const auto valueAt = [&](double at) { return scale(a.value) + (at - a.at) * perPixel; };
+    for (const auto& l : labels)
+        EXPECT_NEAR(valueAt(l.at), scale(l.value), std::abs(perPixel) * 1.5) << l.text.toStdString();
+    const QRectF plot = view->chart()->plotArea();
+    for (QXYSeries* s : series)
+        for (const QPointF& p : s->points()) {
+            const QPointF drawn = view->chart()->mapToPosition(p, s);
+            const double at = side == Side::Bottom ? drawn.x() : drawn.y();
+            const double value = side == Side::Bottom ? p.x() : p.y();
+            EXPECT_TRUE(plot.adjusted(-0.5, -0.5, 0.5, 0.5).contains(drawn))
+                << s->objectName().toStdString() << " " << value;
+            if (side == Side::Bottom) {
+                EXPECT_GE(drawn.x() - plot.left(), 4.5) << value;
+                EXPECT_GE(plot.right() - drawn.x(), 4.5) << value;
+            }
+            EXPECT_NEAR(valueAt(at), scale(value), std::abs(perPixel) * 1.5)
+                << s->objectName().toStdString();
+        }
+}
+
+// The pixels of the plot area of `image` within a small distance of
+// `colour` (lines are drawn smoothed).
+int PixelsNear(const QImage& image, const QRect& area, QColor colour)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                    std::abs(c.blue() - colour.blue()) <
+                60)
+                ++count;
+        }
+    return count;
+}
+
+TEST_P(ChartAxes, EveryAxisReadsRoundAndEveryPointSitsWhereItsLabelsSay)
 {
     const ChartCase& c = GetParam();
     Fill(c);
-    // As filled, then with " Eq. Scales" ticked: the right axes of the
-    // impedance and ratio charts then take the left axes' scale.
-    for (const bool equal : {false, true})
-        for (int chart = 1; chart <= 4; ++chart) {
-            if (equal && chart == 1) {
+    // Each frequency scale, with own scales and with " Eq. Scales" ticked:
+    // the right axes of the impedance and ratio charts then take the left
+    // axes' scale.
+    for (const bool logarithmic : {false, true})
+        for (const bool equal : {false, true}) {
+            if (pages->CheckBox_EqualY->isChecked() != equal)
                 pages->CheckBox_EqualY->click();
-                QApplication::processEvents();
-            }
+            pages->RadioGroup_FreqScale->Button(logarithmic ? 1 : 0)->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
+            SCOPED_TRACE(logarithmic ? "log scale" : "linear scale");
             SCOPED_TRACE(equal ? "equal scales" : "own scales");
-            SCOPED_TRACE(chart);
-            QChartView* view = pages->Chart(chart);
-            std::vector<QXYSeries*> left;
-            std::vector<QXYSeries*> right;
-            std::vector<QXYSeries*> all;
-            for (const SeriesPlace& s : kSeries)
-                if (s.chart == chart) {
-                    QLineSeries* series = pages->Filled(s.number).Series();
-                    (s.right ? right : left).push_back(series);
-                    all.push_back(series);
+            for (int chart = 1; chart <= 4; ++chart) {
+                SCOPED_TRACE(chart);
+                QChartView* view = pages->Chart(chart);
+                std::vector<QXYSeries*> left;
+                std::vector<QXYSeries*> right;
+                std::vector<QXYSeries*> all;
+                for (const SeriesPlace& s : kSeries)
+                    if (s.chart == chart) {
+                        QLineSeries* series = pages->Filled(s.number).Series();
+                        (s.right && !equal ? right : left).push_back(series);
+                        all.push_back(series);
+                    }
+                {
+                    SCOPED_TRACE("left");
+                    ExpectReadableAxis(view, Side::Left, left, false);
+                    if (!equal)
+                        ExpectSpreadShows(view, left, 1.0 / 3.0);
                 }
-            {
-                SCOPED_TRACE("left");
-                ExpectPointsWhereTheLabelsSay(view, Side::Left, left);
-                if (!equal)
-                    ExpectSpreadShows(view, left);
-            }
-            if (pages->RightAxis(chart)->labelsVisible()) {
-                SCOPED_TRACE("right");
-                ExpectPointsWhereTheLabelsSay(view, Side::Right, right);
-                if (!equal)
-                    ExpectSpreadShows(view, right);
-            } else {
-                // An unlabelled right axis names nothing: its ticks (and the
-                // grid lines it draws) are those the left axis labels, and the
-                // right axes of the VSWR and gain charts draw no grid at all.
-                SCOPED_TRACE("right, unlabelled");
                 const QValueAxis* r = pages->RightAxis(chart);
                 const QValueAxis* l = pages->LeftAxis(chart);
-                if (chart == 2 || chart == 3) {
-                    EXPECT_FALSE(r->isGridLineVisible());
+                if (r->labelsVisible() && r->labelsBrush().color().alpha() > 0) {
+                    SCOPED_TRACE("right");
+                    ExpectReadableAxis(view, Side::Right, right, false);
+                    ExpectSpreadShows(view, right, 0.2);
+                    // The right axis's ticks (and grid lines) lie at the left
+                    // axis's: none between two of the left's.
+                    const auto leftLabels = chartlabels::LabelsAt(view, Side::Left);
+                    const auto rightLabels = chartlabels::LabelsAt(view, Side::Right);
+                    ASSERT_EQ(leftLabels.size(), rightLabels.size());
+                    for (std::size_t i = 0; i < leftLabels.size(); ++i)
+                        EXPECT_NEAR(leftLabels[i].at, rightLabels[i].at, 1.0)
+                            << rightLabels[i].text.toStdString();
+                } else {
+                    // An unlabelled right axis names nothing: its ticks (and
+                    // the grid lines it draws) are those the left axis
+                    // labels, and the right axes of the VSWR and gain charts
+                    // draw no grid at all.
+                    SCOPED_TRACE("right, unlabelled");
+                    EXPECT_TRUE(equal || chart == 2 || chart == 3);
+                    if (chart == 2 || chart == 3) {
+                        EXPECT_FALSE(r->isGridLineVisible());
+                    }
+                    EXPECT_EQ(r->min(), l->min());
+                    EXPECT_EQ(r->max(), l->max());
+                    const auto* rc = qobject_cast<const QCategoryAxis*>(r);
+                    const auto* lc = qobject_cast<const QCategoryAxis*>(l);
+                    ASSERT_TRUE(rc && lc);
+                    EXPECT_EQ(const_cast<QCategoryAxis*>(rc)->categoriesLabels(),
+                              const_cast<QCategoryAxis*>(lc)->categoriesLabels());
                 }
-                EXPECT_EQ(r->min(), l->min());
-                EXPECT_EQ(r->max(), l->max());
-                EXPECT_EQ(r->tickType(), l->tickType());
-                EXPECT_EQ(r->tickInterval(), l->tickInterval());
-                EXPECT_EQ(r->tickAnchor(), l->tickAnchor());
-            }
-            if (pages->BottomAxis(chart)->labelsVisible()) {
-                SCOPED_TRACE("bottom");
-                ExpectPointsWhereTheLabelsSay(view, Side::Bottom, all);
+                // A right axis's title is never cut to an ellipsis.
+                for (QGraphicsItem* item : view->scene()->items())
+                    if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()) {
+                        EXPECT_FALSE(text->toPlainText().contains(QStringLiteral("...")) ||
+                                     text->toPlainText().contains(QChar(0x2026)))
+                            << text->toPlainText().toStdString();
+                        EXPECT_FALSE(text->toPlainText().contains(QStringLiteral("inf"),
+                                                                  Qt::CaseInsensitive))
+                            << text->toPlainText().toStdString();
+                    }
+                {
+                    SCOPED_TRACE("bottom");
+                    ExpectReadableAxis(view, Side::Bottom, all, logarithmic);
+                }
+                // Every series shows: pixels of its colour inside the plot.
+                const QImage image = view->grab().toImage();
+                const QRect plot = view->mapFromScene(view->chart()->mapToScene(
+                                                          view->chart()->plotArea()))
+                                       .boundingRect()
+                                       .adjusted(1, 1, -1, -1);
+                for (QXYSeries* s : all) {
+                    if (s->count() == 0)
+                        continue;
+                    EXPECT_GE(PixelsNear(image, plot, s->pen().color()), 8)
+                        << s->objectName().toStdString();
+                }
+                if (chart == 1 && logarithmic && equal)
+                    image.save(QDir::temp().filePath(
+                        QStringLiteral("velmor_chart_case_%1.png")
+                            .arg(QString::fromStdString(testsupport::TestNamePart(c.label)))));
             }
         }
 }
@@ -224,6 +398,45 @@ std::vector<ChartCase> Cases()
                                   1e-3 * i};
         return values[k];
     }));
+    // Values above a billion: a VSWR from 1 to 2e9 (a short dipole whose
+    // resistance is rounding noise), Xin in the millions of ohms below
+    // zero, and gains and ratios far from zero.
+    cases.push_back(Sweep("values above a billion", 5, 1.0, 2.25, [](int k, int i) {
+        const double values[6] = {1.2e-7 + 3e-9 * i, -7e6 - 2.5e5 * i, 1.0 + 5e8 * i * i,
+                                  3e9 + 1e9 * i,     -4e10 * i,        7.5e11 - 1e11 * i};
+        return values[k];
+    }));
+    cases.push_back(Sweep("mixed signs", 7, 3.5, 0.05, [](int k, int i) {
+        const double t = i - 3.0;
+        const double values[6] = {-2.0 + t, 40.0 * t, 1.0 + t * t, -0.3 * t, 0.01 * t * t - 0.02,
+                                  -1e4 * t};
+        return values[k];
+    }));
+    // An Rin of 0.3 ohm varying by 2e-9 ohm over a band.
+    cases.push_back(Sweep("near flat by two billionths", 5, 13.9, 0.15, [](int k, int i) {
+        const double values[6] = {0.3 + 5e-10 * i, -1200.0 + 1e-7 * i, 1.0 + 1e-10 * i,
+                                  2.15 + 3e-9 * i, 11.5 - 4e-8 * i,    11.5 - 4e-8 * i};
+        return values[k];
+    }));
+    // Two series of one shape on a two-axis chart: the one drawn first
+    // shows beside the other.
+    cases.push_back(Sweep("both series of one shape", 13, 13.9, 0.05, [](int k, int i) {
+        const double t = i / 12.0;
+        const double values[6] = {30.0 + 10.0 * t, 30.0 + 10.0 * t, 1.2 + 0.8 * t,
+                                  2.1 + 0.1 * t,   0.0,             0.0};
+        return values[k];
+    }));
+    // Points with no finite value are left out of the series and the scale.
+    {
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        cases.push_back(Sweep("values not finite", 6, 10.0, 1.0, [=](int k, int i) {
+            const double values[6] = {i == 2 ? inf : 50.0 + i, i == 0 ? nan : -3.0 * i,
+                                      i == 5 ? inf : 1.5,      i == 1 ? -inf : 2.0 - i,
+                                      i == 3 ? inf : 20.0,     i == 4 ? -0.0 : 1e-3 * i};
+            return values[k];
+        }));
+    }
     // Random sweeps (seeded): values of either sign and any size.
     std::mt19937 random(20261216);
     std::uniform_real_distribution<double> unit(0.0, 1.0);

@@ -189,7 +189,9 @@ std::vector<AxisTick> ReadableTicksOfStep(double lo, double hi, double step,
     if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi >= lo) || !(step > 0.0) ||
         !std::isfinite(step))
         return ticks;
-    const double slack = step * 1e-6;
+    // Ends included to a billionth of the step: the rounding of a range
+    // computed from its ticks, never a tick a pixel outside.
+    const double slack = step * 1e-9;
     const double first = std::ceil((lo - slack) / step);
     const double last = std::floor((hi + slack) / step);
     if (!(last >= first) || last - first > 1000.0)
@@ -215,7 +217,7 @@ double ReadableTickStep(double lo, double hi, int maxTicks)
     // A range that holds only one round value of the step takes the next
     // finer steps (5, 2, 1 times a power of ten) until two labels show.
     for (int i = 0; i < 3; ++i) {
-        const double slack = step * 1e-6;
+        const double slack = step * 1e-9;
         if (std::floor((hi + slack) / step) - std::ceil((lo - slack) / step) >= 1.0)
             break;
         const double mantissa = step / std::pow(10.0, DecadeOf(step));

@@ -70,7 +70,7 @@ std::vector<AxisTick> ReadableAxisTicks(double lo, double hi, int maxTicks,
 // round step where that puts fewer than two ticks in the range.
 double ReadableTickStep(double lo, double hi, int maxTicks);
 
-// Every whole multiple of `step` inside lo..hi (to a millionth of the step),
+// Every whole multiple of `step` inside lo..hi (to a billionth of the step),
 // labelled as ReadableAxisTicks labels them. Empty for a bad range or step,
 // or more than a thousand ticks.
 std::vector<AxisTick> ReadableTicksOfStep(double lo, double hi, double step,

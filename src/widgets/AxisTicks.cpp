@@ -264,9 +264,11 @@ std::vector<AxisTick> LogAxisTicks(double lo, double hi, int maxTicks, const QSt
         if (values.size() <= static_cast<std::size_t>(most))
             break;
     }
-    if (values.size() < 2) {
-        values = multiples({1, 2, 5}, 1);
-        if (values.size() < 2 || values.size() > static_cast<std::size_t>(most))
+    if (values.size() < 3) {
+        const std::vector<double> finer = multiples({1, 2, 5}, 1);
+        if (finer.size() >= 2 && finer.size() <= static_cast<std::size_t>(most))
+            values = finer;
+        else if (values.size() < 2)
             return ReadableAxisTicks(lo, hi, maxTicks, decimalSymbol);
     }
     bool fixed = true;

@@ -77,9 +77,9 @@ std::vector<AxisTick> ReadableTicksOfStep(double lo, double hi, double step,
                                          const QString& decimalSymbol = QStringLiteral("."));
 
 // The ticks of a logarithmic axis over lo..hi (0 < lo < hi), labelled as
-// ReadableAxisTicks labels: its powers of ten where it holds two of them
+// ReadableAxisTicks labels: its powers of ten where it holds three of them
 // (every n-th where more than maxTicks); else 1, 2 and 5 times them where
-// that gives at least two; else the linear round ticks of
+// that gives two to maxTicks; else its two powers of ten; else the linear round ticks of
 // ReadableAxisTicks (a band within a decade: 13.9 to 14.5 reads 13.9, 14,
 // 14.1, ...). Empty for a range that is not positive and finite.
 std::vector<AxisTick> LogAxisTicks(double lo, double hi, int maxTicks,

@@ -289,6 +289,9 @@ TEST(LogAxisTicks, DecadesOrRoundValuesWithinOne)
         {"three decades", 0.9, 1100.0, {"1", "10", "100", "1000"}},
         {"150 to 300 Hz in MHz", 1.4e-4, 3.1e-4, {"0.00015", "0.00020", "0.00025", "0.00030"}},
         {"decades in gigahertz", 9e8, 2e11, {"1E9", "1E10", "1E11"}},
+        {"one decade", 0.9, 11.0, {"1", "2", "5", "10"}},
+        {"a decade and a half", 0.9, 35.0, {"1", "2", "5", "10", "20"}},
+        {"two decades", 0.9, 110.0, {"1", "10", "100"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -167,7 +167,8 @@ std::optional<AlignedRange> AlignTo(double lo, double hi, double below, double a
     const double reach = below + above;
     if (!(reach > 0.0) || !(hi >= lo) || !std::isfinite(hi - lo))
         return std::nullopt;
-    const double span = std::max(hi - lo, LeastReadableSpan(std::max(std::abs(lo), std::abs(hi)), kSideTicks));
+    const double span =
+        std::max(hi - lo, LeastReadableSpan(std::max(std::abs(lo), std::abs(hi)), kSideTicks));
     if (!(span > 0.0))
         return std::nullopt;
     double step = RoundStepAtLeast(span / reach);
@@ -1229,7 +1230,8 @@ void ResultsPages::CheckBox_EqualYClick()
     // vertical axis without labels has no room for its title, which would
     // shrink to an ellipsis.
     for (int i : {0, 3})
-        charts_[i].right->setLabelsBrush(equal ? QBrush(Qt::transparent) : charts_[i].left->labelsBrush());
+        charts_[i].right->setLabelsBrush(equal ? QBrush(Qt::transparent)
+                                               : charts_[i].left->labelsBrush());
     RescaleAll();
 }
 
@@ -1288,8 +1290,8 @@ void ResultsPages::Rescale(int index)
             lo = 0.0;
         if (high <= 0.0 && hi > 0.0 && low < 0.0 && -high >= (hi - high) / 2.0)
             hi = 0.0;
-        const double least = std::max(
-            kLeastSpan, LeastReadableSpan(std::max(std::abs(lo), std::abs(hi)), ticks));
+        const double least =
+            std::max(kLeastSpan, LeastReadableSpan(std::max(std::abs(lo), std::abs(hi)), ticks));
         if (hi - lo < least) {
             const double mid = low + (high - low) / 2.0;
             lo = mid - least / 2.0;

@@ -160,7 +160,8 @@ QString ExponentText(double value, double step)
 
 QString TickText(double value, double step, bool fixed, const QString& decimalSymbol)
 {
-    QString text = fixed ? QString::number(value, 'f', DecimalsOf(step)) : ExponentText(value, step);
+    QString text =
+        fixed ? QString::number(value, 'f', DecimalsOf(step)) : ExponentText(value, step);
     if (text.startsWith(QLatin1Char('-')) && text.mid(1).toDouble() == 0.0)
         text = text.mid(1);
     if (decimalSymbol != QLatin1String("."))
@@ -183,7 +184,7 @@ double LeastReadableSpan(double largest, int maxTicks)
 }
 
 std::vector<AxisTick> ReadableTicksOfStep(double lo, double hi, double step,
-                                         const QString& decimalSymbol)
+                                          const QString& decimalSymbol)
 {
     std::vector<AxisTick> ticks;
     if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi >= lo) || !(step > 0.0) ||

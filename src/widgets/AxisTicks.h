@@ -74,7 +74,7 @@ double ReadableTickStep(double lo, double hi, int maxTicks);
 // labelled as ReadableAxisTicks labels them. Empty for a bad range or step,
 // or more than a thousand ticks.
 std::vector<AxisTick> ReadableTicksOfStep(double lo, double hi, double step,
-                                         const QString& decimalSymbol = QStringLiteral("."));
+                                          const QString& decimalSymbol = QStringLiteral("."));
 
 // The ticks of a logarithmic axis over lo..hi (0 < lo < hi), labelled as
 // ReadableAxisTicks labels: its powers of ten where it holds three of them

@@ -7,9 +7,9 @@
 #include "support/ChartLabels.h"
 #include "support/ChartReadable.h"
 
+#include <QCheckBox>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
-#include <QCheckBox>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QtCharts/QAbstractAxis>

@@ -7,9 +7,9 @@
 #include "results_test_support.h"
 
 #include "results/ResultsPages.h"
-#include "widgets/AxisTicks.h"
 #include "support/ChartLabels.h"
 #include "support/ChartReadable.h"
+#include "widgets/AxisTicks.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,17 +17,17 @@
 #include <QGraphicsTextItem>
 #include <QImage>
 #include <QRadioButton>
+#include <QSet>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
-#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QValueAxis>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -174,7 +174,8 @@ TEST_P(ChartAxes, EveryAxisReadsRoundAndEveryPointSitsWhereItsLabelsSay)
                 }
                 // A right axis's title is never cut to an ellipsis.
                 for (QGraphicsItem* item : view->scene()->items())
-                    if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()) {
+                    if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+                        text && text->isVisible()) {
                         EXPECT_FALSE(text->toPlainText().contains(QStringLiteral("...")) ||
                                      text->toPlainText().contains(QChar(0x2026)))
                             << text->toPlainText().toStdString();
@@ -188,10 +189,10 @@ TEST_P(ChartAxes, EveryAxisReadsRoundAndEveryPointSitsWhereItsLabelsSay)
                 }
                 // Every series shows: pixels of its colour inside the plot.
                 const QImage image = view->grab().toImage();
-                const QRect plot = view->mapFromScene(view->chart()->mapToScene(
-                                                          view->chart()->plotArea()))
-                                       .boundingRect()
-                                       .adjusted(1, 1, -1, -1);
+                const QRect plot =
+                    view->mapFromScene(view->chart()->mapToScene(view->chart()->plotArea()))
+                        .boundingRect()
+                        .adjusted(1, 1, -1, -1);
                 for (QXYSeries* s : all) {
                     if (s->count() == 0)
                         continue;
@@ -297,8 +298,8 @@ std::vector<ChartCase> Cases()
     // shows beside the other.
     cases.push_back(Sweep("both series of one shape", 13, 13.9, 0.05, [](int k, int i) {
         const double t = i / 12.0;
-        const double values[6] = {30.0 + 10.0 * t, 30.0 + 10.0 * t, 1.2 + 0.8 * t,
-                                  2.1 + 0.1 * t,   0.0,             0.0};
+        const double values[6] = {
+            30.0 + 10.0 * t, 30.0 + 10.0 * t, 1.2 + 0.8 * t, 2.1 + 0.1 * t, 0.0, 0.0};
         return values[k];
     }));
     // Points with no finite value are left out of the series and the scale.

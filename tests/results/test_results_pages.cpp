@@ -20,11 +20,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QSet>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
-#include <QSet>
-#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QValueAxis>
 
 #include <cmath>

@@ -55,8 +55,7 @@ inline void ExpectSpreadShows(QChartView* view, const std::vector<QXYSeries*>& s
             top = std::min(top, at);
             bottom = std::max(bottom, at);
         }
-        if (hi - lo < LeastReadableSpan(std::max(std::abs(lo), std::abs(hi)), 6) ||
-            hi - lo < 1e-11)
+        if (hi - lo < LeastReadableSpan(std::max(std::abs(lo), std::abs(hi)), 6) || hi - lo < 1e-11)
             continue;
         EXPECT_GE(bottom - top, view->chart()->plotArea().height() * share)
             << s->objectName().toStdString() << " from " << lo << " to " << hi;
@@ -71,7 +70,7 @@ inline void ExpectSpreadShows(QChartView* view, const std::vector<QXYSeries*>& s
 // `series` inside the plot where the labels say its value lies; the first
 // and last frequency with room for half a marker inside the plot.
 inline void ExpectReadableAxis(QChartView* view, Side side, const std::vector<QXYSeries*>& series,
-                        bool logarithmic)
+                               bool logarithmic)
 {
     const std::vector<chartlabels::DrawnLabel> labels = chartlabels::LabelsAt(view, side);
     QStringList texts;
@@ -120,7 +119,8 @@ inline void ExpectReadableAxis(QChartView* view, Side side, const std::vector<QX
     ASSERT_TRUE(std::isfinite(perPixel) && perPixel != 0.0);
     const auto valueAt = [&](double at) { return scale(a.value) + (at - a.at) * perPixel; };
     for (const auto& l : labels)
-        EXPECT_NEAR(valueAt(l.at), scale(l.value), std::abs(perPixel) * 1.5) << l.text.toStdString();
+        EXPECT_NEAR(valueAt(l.at), scale(l.value), std::abs(perPixel) * 1.5)
+            << l.text.toStdString();
     const QRectF plot = view->chart()->plotArea();
     for (QXYSeries* s : series)
         for (const QPointF& p : s->points()) {

@@ -218,8 +218,14 @@ TEST(ReadableAxisTicks, WholeMultiplesInSixDigitsAtMost)
     };
     const Case cases[] = {
         {"a VSWR from 1 to 2e9", 1.0, 2e9, {"5E8", "1E9", "1.5E9", "2E9"}},
-        {"a step of a billion from zero", 0.0, 3e9, {"0", "5E8", "1E9", "1.5E9", "2E9", "2.5E9", "3E9"}},
-        {"values below zero past a billion", -4.2e10, 1e9, {"-4E10", "-3E10", "-2E10", "-1E10", "0"}},
+        {"a step of a billion from zero",
+         0.0,
+         3e9,
+         {"0", "5E8", "1E9", "1.5E9", "2E9", "2.5E9", "3E9"}},
+        {"values below zero past a billion",
+         -4.2e10,
+         1e9,
+         {"-4E10", "-3E10", "-2E10", "-1E10", "0"}},
         {"a resistance of 0.3 ohm over its least readable span",
          0.3 - 2.5e-6,
          0.3 + 2.5e-6,
@@ -227,7 +233,10 @@ TEST(ReadableAxisTicks, WholeMultiplesInSixDigitsAtMost)
         {"below a billionth", 6.6e-11, 2.7e-10, {"1E-10", "1.5E-10", "2E-10", "2.5E-10"}},
         {"mixed signs", -3.2, 2.9, {"-3", "-2", "-1", "0", "1", "2"}},
         {"one round value only in the range", 13.91, 14.09, {"13.95", "14.00", "14.05"}},
-        {"a million and more", 1e6, 1.6e6, {"1E6", "1.1E6", "1.2E6", "1.3E6", "1.4E6", "1.5E6", "1.6E6"}},
+        {"a million and more",
+         1e6,
+         1.6e6,
+         {"1E6", "1.1E6", "1.2E6", "1.3E6", "1.4E6", "1.5E6", "1.6E6"}},
         {"an Xin near -3383 ohm", -3423.0, -3383.0, {"-3420", "-3410", "-3400", "-3390"}},
     };
     for (const Case& c : cases) {
@@ -259,7 +268,8 @@ TEST(ReadableAxisTicks, WholeMultiplesInSixDigitsAtMost)
 // zero, has ticks that read apart in six digits.
 TEST(ReadableAxisTicks, TheLeastReadableSpanReadsApart)
 {
-    for (const double middle : {0.3, -0.3, 50.0, 99.99, 1e-10, 2.15, -7e6, 3e9, 123456.0, 0.0009999}) {
+    for (const double middle :
+         {0.3, -0.3, 50.0, 99.99, 1e-10, 2.15, -7e6, 3e9, 123456.0, 0.0009999}) {
         for (const int ticks : {6, 7}) {
             const double span = LeastReadableSpan(std::abs(middle), ticks);
             SCOPED_TRACE(middle);
@@ -283,8 +293,14 @@ TEST(LogAxisTicks, DecadesOrRoundValuesWithinOne)
         QStringList texts;
     };
     const Case cases[] = {
-        {"a 13.9 to 14.5 MHz band", 13.87, 14.53, {"13.9", "14.0", "14.1", "14.2", "14.3", "14.4", "14.5"}},
-        {"one frequency widened by a tenth", 27.0, 33.0, {"27", "28", "29", "30", "31", "32", "33"}},
+        {"a 13.9 to 14.5 MHz band",
+         13.87,
+         14.53,
+         {"13.9", "14.0", "14.1", "14.2", "14.3", "14.4", "14.5"}},
+        {"one frequency widened by a tenth",
+         27.0,
+         33.0,
+         {"27", "28", "29", "30", "31", "32", "33"}},
         {"1 to 9 MHz", 0.9, 9.5, {"1", "2", "5"}},
         {"three decades", 0.9, 1100.0, {"1", "10", "100", "1000"}},
         {"150 to 300 Hz in MHz", 1.4e-4, 3.1e-4, {"0.00015", "0.00020", "0.00025", "0.00030"}},

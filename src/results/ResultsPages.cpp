@@ -102,22 +102,32 @@ void SetTicks(QCategoryAxis* axis, double min, double max, const std::vector<Axi
     const auto at = [log10Space](double v) { return log10Space ? std::log10(v) : v; };
     const double lo = at(min);
     const double hi = at(max);
+    const double slack = (hi - lo) * 1e-9;
+    QStringList labels;
+    std::vector<double> ends;
+    for (const AxisTick& t : ticks) {
+        const double v = std::clamp(at(t.value), lo, hi);
+        if (at(t.value) < lo - slack || at(t.value) > hi + slack ||
+            (!ends.empty() && v <= ends.back()))
+            continue;
+        labels << t.text;
+        ends.push_back(v);
+    }
+    // Each change lays the chart out again: an axis that already reads so
+    // is left as it is.
+    bool same = axis->min() == lo && axis->max() == hi && axis->startValue() == lo &&
+                axis->categoriesLabels() == labels;
+    for (qsizetype i = 0; same && i < labels.size(); ++i)
+        same = axis->endValue(labels[i]) == ends[static_cast<std::size_t>(i)];
+    if (same)
+        return;
     const QStringList old = axis->categoriesLabels();
     for (const QString& label : old)
         axis->remove(label);
     axis->setRange(lo, hi);
     axis->setStartValue(lo);
-    const double slack = (hi - lo) * 1e-9;
-    double previous = lo;
-    bool any = false;
-    for (const AxisTick& t : ticks) {
-        const double v = std::clamp(at(t.value), lo, hi);
-        if (at(t.value) < lo - slack || at(t.value) > hi + slack || (any && v <= previous))
-            continue;
-        axis->append(t.text, v);
-        previous = v;
-        any = true;
-    }
+    for (qsizetype i = 0; i < labels.size(); ++i)
+        axis->append(labels[i], ends[static_cast<std::size_t>(i)]);
 }
 
 // Gives `axis` the range and ticks of `from`: its ticks and grid lines fall

@@ -35,6 +35,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
@@ -82,98 +83,123 @@ constexpr int kBottomTicks = 7;
 constexpr int kSideTicks = 6;
 // Values whose spread is below this share of their size are one value.
 constexpr double kFlatNoise = 1e-9;
-// The narrowest span a value axis is given: QtCharts keeps an axis's old
-// labels for spans under 1e-12, whatever the size of its values.
+// The narrowest span a value axis is given: QtCharts keeps a chart's old
+// scale for changes of its range under 1e-12, whatever the size of its
+// values.
 constexpr double kLeastSpan = 1e-11;
-// The most decimals of a fixed-form axis label ("0.000002").
-constexpr int kMostFixedDecimals = 6;
+// The share of its span a frequency axis reaches past the first and last
+// frequency, and a value axis past its values: room for half a marker.
+constexpr double kMarginShare = 0.05;
 
-// The value of the first label QtCharts writes on a dynamic-tick axis from
-// `min` on, and the value it reaches, adding `interval` to it, at the last
-// tick up to `to`: the sums Qt itself forms.
-double QtTickAt(double anchor, double min, double interval, double to)
+// Gives a labelled axis the range min..max and a label at each tick, with
+// its tick mark and grid line there (and one at the axis's start, on the
+// plot's edge). With `log10Space` the axis runs over the decimal logarithms
+// of min..max, where a logarithmic axis over min..max draws its values.
+// Ticks outside the range are left out.
+void SetTicks(QCategoryAxis* axis, double min, double max, const std::vector<AxisTick>& ticks,
+              bool log10Space)
 {
-    double value = anchor;
-    if (value > min)
-        value = value - static_cast<int>((value - min) / interval) * interval;
-    else
-        value = value + std::ceil((min - value) / interval) * interval;
-    for (int i = 0; i < 1000 && value + interval <= to + interval * 1e-3; ++i)
-        value += interval;
-    return value;
-}
-
-// Gives a value axis the range lo..hi with its ticks at round values, each
-// labelled with the digits that name it. The axis draws its ticks from the
-// anchor on by adding the interval. In the fixed form the anchor lies a
-// hair (a billionth of a step, far below a pixel and the labels' last
-// digit) above the first round value, so that a zero reached by the sums
-// reads "0", not "-0.0". Where zero is a tick and the fixed form would need
-// more than kMostFixedDecimals decimals (a resistance of 1e-10 ohm: labels
-// too long to show), the labels take the exponent form, where any residue
-// of the sums would read ("5.2e-26"): there the anchor is 0 and the
-// interval the step moved by the fewest rounding units that make Qt's own
-// sums reach 0 exactly; the fixed form is kept where none does. The range reaches a millionth of a
-// step past the last round value, so that the sums' rounding does not drop
-// it.
-void SetRoundTicks(QValueAxis* axis, double lo, double hi, int maxTicks)
-{
-    RoundTicks ticks = RoundAxisTicks(lo, hi, maxTicks);
-    if (ticks.step == 0.0) {
-        axis->setTickType(QValueAxis::TicksFixed);
-        axis->setRange(lo, hi);
+    const auto at = [log10Space](double v) { return log10Space ? std::log10(v) : v; };
+    const double lo = at(min);
+    const double hi = at(max);
+    const double slack = (hi - lo) * 1e-9;
+    QStringList labels;
+    std::vector<double> ends;
+    for (const AxisTick& t : ticks) {
+        const double v = std::clamp(at(t.value), lo, hi);
+        if (at(t.value) < lo - slack || at(t.value) > hi + slack ||
+            (!ends.empty() && v <= ends.back()))
+            continue;
+        labels << t.text;
+        ends.push_back(v);
+    }
+    // Each change lays the chart out again: an axis that already reads so
+    // is left as it is.
+    bool same = axis->min() == lo && axis->max() == hi && axis->startValue() == lo &&
+                axis->categoriesLabels() == labels;
+    for (qsizetype i = 0; same && i < labels.size(); ++i)
+        same = axis->endValue(labels[i]) == ends[static_cast<std::size_t>(i)];
+    if (same)
         return;
-    }
-    const double min = std::min(lo, ticks.first);
-    double anchor = ticks.first + ticks.step * 1e-9;
-    double interval = ticks.step;
-    const int decimals =
-        std::clamp(static_cast<int>(std::ceil(-std::log10(ticks.step) - 1e-9)), 0, 15);
-    if (ticks.first <= 0.0 && ticks.last >= 0.0 && decimals > kMostFixedDecimals) {
-        const double largest = std::max(std::abs(lo), std::abs(hi));
-        const int digits = std::clamp(
-            static_cast<int>(std::ceil(std::log10(largest / ticks.step) - 1e-9)) + 1, 1, 15);
-        bool exact = false;
-        double up = ticks.step;
-        double down = ticks.step;
-        for (int i = 0; i < 64 && !exact; ++i) {
-            for (const double candidate : {up, down})
-                if (!exact && QtTickAt(0.0, min, candidate, 0.0) == 0.0) {
-                    interval = candidate;
-                    exact = true;
-                }
-            up = std::nextafter(up, std::numeric_limits<double>::infinity());
-            down = std::nextafter(down, 0.0);
-        }
-        if (exact) {
-            anchor = 0.0;
-            ticks.format = QStringLiteral("%.%1g").arg(digits);
-        }
-    }
-    // Fixed ticks while the range changes: the old step over a new range
-    // a million times wider would lay out a million ticks.
-    axis->setTickType(QValueAxis::TicksFixed);
-    axis->setRange(min, std::max(hi, ticks.last + ticks.step * 1e-6));
-    axis->setTickAnchor(anchor);
-    axis->setTickInterval(interval);
-    axis->setTickType(QValueAxis::TicksDynamic);
-    // Setting a format lays the chart out again even when it is the same.
-    if (axis->labelFormat() != ticks.format)
-        axis->setLabelFormat(ticks.format);
+    const QStringList old = axis->categoriesLabels();
+    for (const QString& label : old)
+        axis->remove(label);
+    axis->setRange(lo, hi);
+    axis->setStartValue(lo);
+    for (qsizetype i = 0; i < labels.size(); ++i)
+        axis->append(labels[i], ends[static_cast<std::size_t>(i)]);
 }
 
-// Gives `axis` the range and ticks of `from`, so that its ticks and grid
-// lines fall on the values `from` labels.
-void FollowTicks(QValueAxis* axis, const QValueAxis* from)
+// Gives `axis` the range and ticks of `from`: its ticks and grid lines fall
+// on the values `from` labels.
+void FollowTicks(QCategoryAxis* axis, QCategoryAxis* from)
 {
-    axis->setTickType(QValueAxis::TicksFixed);
+    const QStringList old = axis->categoriesLabels();
+    for (const QString& label : old)
+        axis->remove(label);
     axis->setRange(from->min(), from->max());
-    axis->setTickCount(from->tickCount());
-    axis->setTickAnchor(from->tickAnchor());
-    axis->setTickInterval(from->tickInterval());
-    axis->setTickType(from->tickType());
-    if (axis->labelFormat() != from->labelFormat())
-        axis->setLabelFormat(from->labelFormat());
+    axis->setStartValue(from->startValue());
+    for (const QString& label : from->categoriesLabels())
+        axis->append(label, from->endValue(label));
+}
+
+// A value axis with its labels at its ticks.
+QCategoryAxis* NewValueAxis(QObject* parent)
+{
+    auto* axis = new QCategoryAxis(parent);
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    return axis;
+}
+
+// The range of an axis whose ticks lie at the ticks of another axis: the
+// other's ticks at first + i * step and range from first - below * step to
+// first + above * step (in steps). The round step and first tick for values
+// lo..hi at the same places, so that both axes share their grid lines: the
+// finest step whose range holds the values, with the values as near its
+// middle as a whole first tick allows, and on their side of zero where they
+// all lie on one. Nothing without a fitting step.
+// The least of 1, 2 and 5 times a power of ten that is at least x (> 0).
+double RoundStepAtLeast(double x)
+{
+    const double power = std::pow(10.0, std::floor(std::log10(x)));
+    for (const double m : {1.0, 2.0, 5.0, 10.0, 20.0})
+        if (m * power >= x * (1.0 - 1e-12))
+            return m * power;
+    return 20.0 * power;
+}
+
+struct AlignedRange {
+    double step = 0.0;
+    double first = 0.0;
+};
+std::optional<AlignedRange> AlignTo(double lo, double hi, double below, double above)
+{
+    const double reach = below + above;
+    if (!(reach > 0.0) || !(hi >= lo) || !std::isfinite(hi - lo))
+        return std::nullopt;
+    const double span =
+        std::max(hi - lo, LeastReadableSpan(std::max(std::abs(lo), std::abs(hi)), kSideTicks));
+    if (!(span > 0.0))
+        return std::nullopt;
+    double step = RoundStepAtLeast(span / reach);
+    for (int i = 0; i < 60 && step > 0.0 && std::isfinite(step); ++i) {
+        const double kmin = std::ceil(hi / step - above - 1e-9);
+        const double kmax = std::floor(lo / step + below + 1e-9);
+        if (kmin <= kmax) {
+            const double middle = (lo + hi) / 2.0 / step - (above - below) / 2.0;
+            double k = std::clamp(std::round(middle), kmin, kmax);
+            if (lo >= 0.0)
+                while (k < kmax && (k - below) * step < 0.0)
+                    k += 1.0;
+            if (hi <= 0.0)
+                while (k > kmin && (k + above) * step > 0.0)
+                    k -= 1.0;
+            return AlignedRange{step, k * step};
+        }
+        // The next round step: 1, 2, 5 times a power of ten.
+        step = RoundStepAtLeast(step * 1.01);
+    }
+    return std::nullopt;
 }
 
 // A filled square of `side` pixels: the marker of the series drawn with
@@ -225,6 +251,8 @@ void ChartSeries::Commit()
 
 void ChartSeries::Add(double x, double y, int row)
 {
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
     int at = Count();
     while (at > 0 && X(at - 1) > x)
         --at;
@@ -244,8 +272,14 @@ int ChartSeries::PointOfRow(int row) const
 void ChartSeries::SetRowY(int row, double y)
 {
     const int i = PointOfRow(row);
-    if (i >= 0)
+    if (i < 0)
+        return;
+    if (std::isfinite(y)) {
         series_->replace(i, QPointF(X(i), y));
+    } else {
+        rows_.erase(rows_.begin() + i);
+        series_->remove(i);
+    }
 }
 
 void ChartSeries::SetRowX(int row, double x)
@@ -363,11 +397,11 @@ void ResultsPages::BuildCharts(QWidget* tab)
         p.view->viewport()->installEventFilter(this);
         *views[i] = p.view;
 
-        p.left = new QValueAxis(chart);
+        p.left = NewValueAxis(chart);
         p.left->setTitleText(QString::fromUtf8(axes[i].left));
         p.left->setTitleFont(BoldFont());
         p.left->setTitleBrush(axes[i].leftColor);
-        p.right = new QValueAxis(chart);
+        p.right = NewValueAxis(chart);
         p.right->setTitleText(QString::fromUtf8(axes[i].right));
         p.right->setTitleFont(BoldFont());
         p.right->setTitleBrush(axes[i].rightColor);
@@ -379,9 +413,10 @@ void ResultsPages::BuildCharts(QWidget* tab)
         p.right->setTitleVisible(!p.right->titleText().trimmed().isEmpty());
         // Every chart reads its own frequencies: the charts lie side by side,
         // none over another's axis.
-        auto* bottom = new QValueAxis(chart);
+        auto* bottom = NewValueAxis(chart);
         bottom->setTitleVisible(false);
         p.bottom = bottom;
+        p.bottomLabels = bottom;
         chart->addAxis(p.left, Qt::AlignLeft);
         chart->addAxis(p.right, Qt::AlignRight);
         chart->addAxis(p.bottom, Qt::AlignBottom);
@@ -415,6 +450,11 @@ void ResultsPages::BuildCharts(QWidget* tab)
         filled_[k] = ChartSeries(filled[k]);
         QPen pen(colours[k]);
         pen.setWidth(2);
+        // The series on a right axis is dashed over the solid one on the
+        // left: where the two curves coincide the left one shows between
+        // the dashes.
+        if (k == 1 || k == 5)
+            pen.setDashPattern({3.0, 3.0});
         filled[k]->setPen(pen);
         filled[k]->setPointsVisible(false);
         // Rin and F/R are drawn as 9-pixel squares under the 5-pixel circles
@@ -994,6 +1034,12 @@ QAbstractAxis* ResultsPages::BottomAxis(int index)
     return charts_[index - 1].bottom;
 }
 
+QValueAxis* ResultsPages::BottomLabelAxis(int index)
+{
+    RescaleIfDue();
+    return charts_[index - 1].bottomLabels;
+}
+
 QValueAxis* ResultsPages::LeftAxis(int index)
 {
     RescaleIfDue();
@@ -1081,28 +1127,40 @@ void ResultsPages::SetBottomAxis(int index, bool logarithmic)
     const bool isLog = p.bottom->type() == QAbstractAxis::AxisTypeLogValue;
     if (isLog == logarithmic)
         return;
-    QAbstractAxis* axis = nullptr;
+    QChart* chart = p.view->chart();
+    // A logarithmic axis labels its powers of ten alone: it is kept hidden
+    // to place the points, and a linear axis over the logarithms of its
+    // range draws the labels and grid lines, at round values in a band
+    // narrower than a decade too.
+    QCategoryAxis* labels = NewValueAxis(chart);
+    labels->setLabelsVisible(p.bottomLabels->labelsVisible());
+    labels->setTitleVisible(false);
+    labels->setGridLineVisible(CheckBox_XGrid->isChecked());
+    QAbstractAxis* axis = labels;
     if (logarithmic) {
-        auto* log = new QLogValueAxis(p.view->chart());
+        auto* log = new QLogValueAxis(chart);
         log->setBase(10.0);
         log->setMinorTickCount(-1);
         log->setLabelFormat(QStringLiteral("%g"));
+        log->setVisible(false);
         axis = log;
-    } else {
-        axis = new QValueAxis(p.view->chart());
     }
-    axis->setLabelsVisible(p.bottom->labelsVisible());
-    axis->setTitleVisible(false);
-    axis->setGridLineVisible(CheckBox_XGrid->isChecked());
     QAbstractAxis* old = p.bottom;
     for (QLineSeries* s : p.series)
         s->detachAxis(old);
-    p.view->chart()->removeAxis(old);
+    chart->removeAxis(old);
     old->deleteLater();
-    p.view->chart()->addAxis(axis, Qt::AlignBottom);
+    if (p.bottomLabels != old) {
+        chart->removeAxis(p.bottomLabels);
+        p.bottomLabels->deleteLater();
+    }
+    chart->addAxis(labels, Qt::AlignBottom);
+    if (axis != labels)
+        chart->addAxis(axis, Qt::AlignBottom);
     for (QLineSeries* s : p.series)
         s->attachAxis(axis);
     p.bottom = axis;
+    p.bottomLabels = labels;
 }
 
 void ResultsPages::RadioGroup_FreqScaleClick()
@@ -1160,7 +1218,7 @@ void ResultsPages::Edit_DrawEveryChange()
 void ResultsPages::CheckBox_XGridClick()
 {
     for (ChartParts& p : charts_)
-        p.bottom->setGridLineVisible(CheckBox_XGrid->isChecked());
+        p.bottomLabels->setGridLineVisible(CheckBox_XGrid->isChecked());
 }
 
 void ResultsPages::CheckBox_YGridClick()
@@ -1178,8 +1236,12 @@ void ResultsPages::CheckBox_YGridClick()
 void ResultsPages::CheckBox_EqualYClick()
 {
     const bool equal = CheckBox_EqualY->isChecked();
+    // The right axes' labels are drawn in no colour rather than hidden: a
+    // vertical axis without labels has no room for its title, which would
+    // shrink to an ellipsis.
     for (int i : {0, 3})
-        charts_[i].right->setLabelsVisible(!equal);
+        charts_[i].right->setLabelsBrush(equal ? QBrush(Qt::transparent)
+                                               : charts_[i].left->labelsBrush());
     RescaleAll();
 }
 
@@ -1193,24 +1255,27 @@ void ResultsPages::Rescale(int index)
         for (const QLineSeries* s : list)
             for (int k = 0; k < s->count(); ++k) {
                 const double v = wantY ? s->at(k).y() : s->at(k).x();
+                if (!std::isfinite(v))
+                    continue;
                 lo = std::min(lo, v);
                 hi = std::max(hi, v);
             }
         return lo <= hi;
     };
-    // A margin around the points; it never takes the axis across zero
-    // when every point lies on one side of it: values of no sign (a
-    // resistance, a VSWR, ratios of a few parts in a million) spread over
-    // decades read from 0, not from a negative figure none of them has
-    // ("-6.6e+08", or "-0.00000" at a small one's scale). Values that differ
-    // by no more than their rounding are one flat value, drawn in the middle
-    // of a tenth of it either side. Both rules are relative to the values
-    // themselves: a resistance of 1e-10 ohm that the solve resolves is drawn
-    // on its own scale like one of 50 ohm. Only values that are all 0 have
-    // no scale of their own and lie at the 0 of an axis from -1 to 1; a span
-    // narrower than the axis can draw (kLeastSpan) is widened around its
-    // middle, on the values' side of zero.
-    const auto widen = [](double& lo, double& hi) {
+    // A margin around the points (half a marker's room at the ends); it
+    // never takes the axis across zero when every point lies on one side of
+    // it: values of no sign (a resistance, a VSWR, ratios of a few parts in
+    // a million) spread over decades read from 0, not from a negative figure
+    // none of them has. Values that differ by no more than their rounding
+    // are one flat value, drawn in the middle of a tenth of it either side.
+    // Both rules are relative to the values themselves: a resistance of
+    // 1e-10 ohm that the solve resolves is drawn on its own scale like one
+    // of 50 ohm. Only values that are all 0 have no scale of their own and
+    // lie at the 0 of an axis from -1 to 1. A span too narrow for round
+    // ticks that read apart in six digits (0.3 ohm varying by 2e-9), or
+    // narrower than the chart can draw (kLeastSpan), is widened around its
+    // middle to the narrowest that does, on the values' side of zero.
+    const auto widen = [](double& lo, double& hi, int ticks) {
         const double low = lo;
         const double high = hi;
         const double largest = std::max(std::abs(lo), std::abs(hi));
@@ -1225,23 +1290,27 @@ void ResultsPages::Rescale(int index)
             lo = mid - d;
             hi = mid + d;
         } else {
-            const double d = (hi - lo) * 0.05;
+            const double d = (hi - lo) * kMarginShare;
             lo -= d;
             hi += d;
         }
-        if (low >= 0.0 && lo < 0.0 && high > 0.0)
+        // Zero is the edge only where it leaves half the margin below the
+        // values: a value at zero is not drawn on the plot's edge.
+        if (low >= 0.0 && lo < 0.0 && high > 0.0 && low >= (low - lo) / 2.0)
             lo = 0.0;
-        if (high <= 0.0 && hi > 0.0 && low < 0.0)
+        if (high <= 0.0 && hi > 0.0 && low < 0.0 && -high >= (hi - high) / 2.0)
             hi = 0.0;
-        if (hi - lo < kLeastSpan) {
-            const double mid = lo + (hi - lo) / 2.0;
-            lo = mid - kLeastSpan / 2.0;
-            hi = mid + kLeastSpan / 2.0;
+        const double least =
+            std::max(kLeastSpan, LeastReadableSpan(std::max(std::abs(lo), std::abs(hi)), ticks));
+        if (hi - lo < least) {
+            const double mid = low + (high - low) / 2.0;
+            lo = mid - least / 2.0;
+            hi = mid + least / 2.0;
             if (low >= 0.0 && lo < 0.0) {
                 lo = 0.0;
-                hi = kLeastSpan;
+                hi = least;
             } else if (high <= 0.0 && hi > 0.0) {
-                lo = -kLeastSpan;
+                lo = -least;
                 hi = 0.0;
             }
         }
@@ -1255,39 +1324,65 @@ void ResultsPages::Rescale(int index)
     if (equal)
         left.push_back(p.series[1]);
     if (range(left, true, lo, hi)) {
-        widen(lo, hi);
+        widen(lo, hi, kSideTicks);
     } else {
         lo = 0.0;
         hi = 1.0;
     }
-    SetRoundTicks(p.left, lo, hi, kSideTicks);
+    const std::vector<AxisTick> leftTicks = ReadableAxisTicks(lo, hi, kSideTicks);
+    SetTicks(p.left, lo, hi, leftTicks, false);
+    const double leftMin = lo;
+    const double leftMax = hi;
     // A right axis with no values of its own (the unlabelled ones of the
-    // VSWR and gain charts) takes the left axis's ticks, so that no tick of
-    // it lies between the values the left axis names.
-    if (equal || !range(right, true, lo, hi)) {
-        FollowTicks(p.right, p.left);
+    // VSWR and gain charts, and with equal scales) takes the left axis's
+    // ticks; one with values of its own labels round values at the left
+    // axis's ticks: no grid line of either lies between the other's.
+    bool own = !equal && range(right, true, lo, hi);
+    if (own) {
+        widen(lo, hi, kSideTicks);
+        std::optional<AlignedRange> aligned;
+        if (leftTicks.size() >= 2) {
+            const double step = leftTicks[1].value - leftTicks[0].value;
+            aligned = AlignTo(lo, hi, (leftTicks[0].value - leftMin) / step,
+                              (leftMax - leftTicks[0].value) / step);
+            if (aligned) {
+                lo = aligned->first - (leftTicks[0].value - leftMin) / step * aligned->step;
+                hi = aligned->first + (leftMax - leftTicks[0].value) / step * aligned->step;
+                SetTicks(p.right, lo, hi, ReadableTicksOfStep(lo, hi, aligned->step), false);
+            }
+        }
+        if (!aligned)
+            SetTicks(p.right, lo, hi, ReadableAxisTicks(lo, hi, kSideTicks), false);
     } else {
-        widen(lo, hi);
-        SetRoundTicks(p.right, lo, hi, kSideTicks);
+        FollowTicks(p.right, p.left);
     }
     const bool logarithmic = p.bottom->type() == QAbstractAxis::AxisTypeLogValue;
     if (range(p.series, false, lo, hi) && (!logarithmic || lo > 0.0)) {
-        if (hi - lo <= std::max(std::abs(lo), std::abs(hi)) * kFlatNoise) {
-            if (logarithmic) {
-                lo /= 2.0;
-                hi *= 2.0;
-            } else {
-                widen(lo, hi);
-            }
+        const double spread = hi - lo;
+        const double largest = std::max(std::abs(lo), std::abs(hi));
+        if (!logarithmic || spread <= largest * kFlatNoise ||
+            spread < LeastReadableSpan(largest, kBottomTicks)) {
+            widen(lo, hi, kBottomTicks);
+        } else {
+            const double a = std::log10(lo);
+            const double b = std::log10(hi);
+            const double d = (b - a) * kMarginShare;
+            lo = std::pow(10.0, a - d);
+            hi = std::pow(10.0, b + d);
+        }
+        if (logarithmic && !(lo > 0.0)) {
+            lo = hi / 10.0;
         }
     } else {
         lo = 1.0;
         hi = 10.0;
     }
-    if (auto* linear = qobject_cast<QValueAxis*>(p.bottom))
-        SetRoundTicks(linear, lo, hi, kBottomTicks);
-    else
+    if (logarithmic) {
         p.bottom->setRange(lo, hi);
+        SetTicks(p.bottomLabels, lo, hi, LogAxisTicks(lo, hi, kBottomTicks), true);
+    } else {
+        SetTicks(p.bottomLabels, lo, hi, ReadableAxisTicks(lo, hi, kBottomTicks), false);
+    }
 }
 
 void ResultsPages::RescaleAll()

@@ -50,6 +50,7 @@ class QLineEdit;
 class QLineSeries;
 class QValueAxis;
 class QAbstractAxis;
+class QCategoryAxis;
 
 // The number of a grid cell as the charts take it: what FormatNumber and
 // FloatToText write, in the decimal symbol in force. "INF", "inf", "nan",
@@ -59,7 +60,8 @@ double CellNumber(const QString& text);
 
 // One chart series whose points are kept sorted by ascending X (a new point
 // goes after the points with a smaller or equal X), each tagged with the
-// grid row it belongs to.
+// grid row it belongs to. A point whose X or Y is not finite is left out (a
+// Y that becomes so takes its point out).
 class ChartSeries {
 public:
     explicit ChartSeries(QLineSeries* series = nullptr) : series_(series) {}
@@ -218,8 +220,11 @@ public:
     QString ChartReadOut(int index) const;
     // The value marks drawn every n-th point.
     int MarksEvery() const { return marksEvery_; }
-    // The axes of chart `index`: left, right and bottom.
+    // The axes of chart `index`: left, right and bottom (the one its series
+    // are drawn against), and the axis that draws the frequency labels and
+    // grid lines (the bottom axis itself on the linear scale).
     QAbstractAxis* BottomAxis(int index);
+    QValueAxis* BottomLabelAxis(int index);
     QValueAxis* LeftAxis(int index);
     QValueAxis* RightAxis(int index);
 
@@ -262,9 +267,12 @@ private:
     struct ChartParts {
         QChartView* view = nullptr;
         QCheckBox* box = nullptr;
-        QValueAxis* left = nullptr;
-        QValueAxis* right = nullptr;
+        QCategoryAxis* left = nullptr;
+        QCategoryAxis* right = nullptr;
+        // The axis the series are drawn against; on the log scale a hidden
+        // logarithmic axis, whose values `bottomLabels` labels.
         QAbstractAxis* bottom = nullptr;
+        QCategoryAxis* bottomLabels = nullptr;
         std::vector<QLineSeries*> series;
         QString readOut;
         bool enlarged = false;

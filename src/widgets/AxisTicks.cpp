@@ -103,3 +103,180 @@ RoundTicks RoundAxisTicks(double lo, double hi, int maxTicks)
                               : QStringLiteral("%.%1g").arg(form.digits);
     return ticks;
 }
+
+namespace {
+
+// floor(log10(v)) for v > 0, steady against log10's rounding at powers of
+// ten.
+int DecadeOf(double v)
+{
+    int e = static_cast<int>(std::floor(std::log10(v)));
+    if (std::pow(10.0, e + 1) <= v)
+        ++e;
+    else if (std::pow(10.0, e) > v)
+        --e;
+    return e;
+}
+
+// The decimals the fixed form of a multiple of `step` needs: steps are 1,
+// 2 or 5 times a power of ten, so 0 from 1 on and 1 for 0.5.
+int DecimalsOf(double step) { return std::max(0, -DecadeOf(step)); }
+
+// Whether every tick of an axis whose largest value is `largest` and whose
+// step is `step` reads in the fixed form within the digit limit.
+bool FixedFits(double largest, double step)
+{
+    if (largest >= 1e6)
+        return false;
+    const int decimals = DecimalsOf(step);
+    if (decimals > kMostLabelDigits)
+        return false;
+    if (largest == 0.0)
+        return true;
+    // Significant digits of the longest label: from the first digit of the
+    // largest value down to the step's last decimal (the units where none).
+    return DecadeOf(largest) + decimals + 1 <= kMostLabelDigits;
+}
+
+// The compact exponent form of a value that is a whole multiple of `step`.
+QString ExponentText(double value, double step)
+{
+    if (value == 0.0)
+        return QStringLiteral("0");
+    const int digits =
+        std::clamp(DecadeOf(std::abs(value)) - DecadeOf(step) + 1, 1, kMostLabelDigits);
+    QString text = QString::number(value, 'e', digits - 1);
+    const qsizetype e = text.indexOf(QLatin1Char('e'));
+    QString mantissa = text.left(e);
+    const int exponent = text.mid(e + 1).toInt();
+    if (mantissa.contains(QLatin1Char('.'))) {
+        while (mantissa.endsWith(QLatin1Char('0')))
+            mantissa.chop(1);
+        if (mantissa.endsWith(QLatin1Char('.')))
+            mantissa.chop(1);
+    }
+    return exponent == 0 ? mantissa : mantissa + QLatin1Char('E') + QString::number(exponent);
+}
+
+QString TickText(double value, double step, bool fixed, const QString& decimalSymbol)
+{
+    QString text =
+        fixed ? QString::number(value, 'f', DecimalsOf(step)) : ExponentText(value, step);
+    if (text.startsWith(QLatin1Char('-')) && text.mid(1).toDouble() == 0.0)
+        text = text.mid(1);
+    if (decimalSymbol != QLatin1String("."))
+        text.replace(QLatin1Char('.'), decimalSymbol);
+    return text;
+}
+
+}  // namespace
+
+double LeastReadableSpan(double largest, int maxTicks)
+{
+    if (!(largest > 0.0) || !std::isfinite(largest))
+        return 0.0;
+    // NiceTickStep puts at most maxTicks ticks in a span, so its step is at
+    // least span / (maxTicks - 1): a span of (maxTicks - 1) units of the
+    // sixth significant digit (of the largest value, a tenth above it as the
+    // range may reach past it) gives steps the labels name in six digits.
+    const double unit = std::pow(10.0, DecadeOf(largest * 1.1) - (kMostLabelDigits - 1));
+    return unit * std::max(1, maxTicks - 1) * 1.001;
+}
+
+std::vector<AxisTick> ReadableTicksOfStep(double lo, double hi, double step,
+                                          const QString& decimalSymbol)
+{
+    std::vector<AxisTick> ticks;
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi >= lo) || !(step > 0.0) ||
+        !std::isfinite(step))
+        return ticks;
+    // Ends included to a billionth of the step: the rounding of a range
+    // computed from its ticks, never a tick a pixel outside.
+    const double slack = step * 1e-9;
+    const double first = std::ceil((lo - slack) / step);
+    const double last = std::floor((hi + slack) / step);
+    if (!(last >= first) || last - first > 1000.0)
+        return ticks;
+    const double largest = std::max(std::abs(first * step), std::abs(last * step));
+    const bool fixed = FixedFits(largest, step);
+    // A counted loop: far from zero, first + 1 may equal first.
+    const int count = static_cast<int>(last - first);
+    for (int i = 0; i <= count; ++i) {
+        const double k = first + i;
+        // Zero is +0.0 here, so its text has no sign.
+        const double value = k == 0.0 ? 0.0 : k * step;
+        ticks.push_back(AxisTick{value, TickText(value, step, fixed, decimalSymbol)});
+    }
+    return ticks;
+}
+
+double ReadableTickStep(double lo, double hi, int maxTicks)
+{
+    double step = NiceTickStep(lo, hi, std::max(2, maxTicks));
+    if (step == 0.0)
+        return 0.0;
+    // A range that holds only one round value of the step takes the next
+    // finer steps (5, 2, 1 times a power of ten) until two labels show.
+    for (int i = 0; i < 3; ++i) {
+        const double slack = step * 1e-9;
+        if (std::floor((hi + slack) / step) - std::ceil((lo - slack) / step) >= 1.0)
+            break;
+        const double mantissa = step / std::pow(10.0, DecadeOf(step));
+        step = mantissa > 4.0 ? step * 0.4 : step * 0.5;
+    }
+    return step;
+}
+
+std::vector<AxisTick> ReadableAxisTicks(double lo, double hi, int maxTicks,
+                                        const QString& decimalSymbol)
+{
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo))
+        return {};
+    return ReadableTicksOfStep(lo, hi, ReadableTickStep(lo, hi, maxTicks), decimalSymbol);
+}
+
+std::vector<AxisTick> LogAxisTicks(double lo, double hi, int maxTicks, const QString& decimalSymbol)
+{
+    std::vector<AxisTick> ticks;
+    if (!(lo > 0.0) || !(hi > lo) || !std::isfinite(hi))
+        return ticks;
+    const int most = std::max(2, maxTicks);
+    const auto within = [lo, hi](double v) {
+        return v >= lo * (1.0 - 1e-9) && v <= hi * (1.0 + 1e-9);
+    };
+    const int firstDecade = DecadeOf(lo);
+    const int lastDecade = DecadeOf(hi);
+    const auto multiples = [&](std::initializer_list<int> factors, int every) {
+        std::vector<double> values;
+        for (int e = firstDecade; e <= lastDecade; ++e) {
+            if (e % every != 0)
+                continue;
+            for (int f : factors) {
+                const double v = f * std::pow(10.0, e);
+                if (within(v))
+                    values.push_back(v);
+            }
+        }
+        return values;
+    };
+    std::vector<double> values;
+    for (int every = 1; every <= 400; ++every) {
+        values = multiples({1}, every);
+        if (values.size() <= static_cast<std::size_t>(most))
+            break;
+    }
+    if (values.size() < 3) {
+        const std::vector<double> finer = multiples({1, 2, 5}, 1);
+        if (finer.size() >= 2 && finer.size() <= static_cast<std::size_t>(most))
+            values = finer;
+        else if (values.size() < 2)
+            return ReadableAxisTicks(lo, hi, maxTicks, decimalSymbol);
+    }
+    bool fixed = true;
+    for (double v : values)
+        fixed = fixed && FixedFits(v, std::pow(10.0, DecadeOf(v)));
+    for (double v : values)
+        ticks.push_back(
+            AxisTick{v, TickText(v, std::pow(10.0, DecadeOf(v)), fixed, decimalSymbol)});
+    return ticks;
+}

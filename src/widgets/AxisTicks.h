@@ -45,3 +45,42 @@ struct RoundTicks {
     QString format;
 };
 RoundTicks RoundAxisTicks(double lo, double hi, int maxTicks);
+
+// ---- Ticks whose labels a reader takes in at a glance ----
+//
+// The most significant digits a readable label carries.
+inline constexpr int kMostLabelDigits = 6;
+
+// The narrowest span a linear axis over values up to `largest` in size may
+// have for its round ticks (at most `maxTicks`) to differ within
+// kMostLabelDigits significant digits; 0 for a largest of 0.
+double LeastReadableSpan(double largest, int maxTicks);
+
+// The ticks of lo..hi as AxisTicks places them (every whole multiple of the
+// step inside the range, at least two where the range holds two round
+// values), each labelled in at most kMostLabelDigits significant digits:
+// fixed notation ("0.25", "-3400", "0") while the values are at most six
+// digits long either side of the point, else the compact exponent form
+// ("5E8", "1.5E9", "-2E-10"). Two ticks never read alike while the range is
+// at least LeastReadableSpan wide. Empty for an empty or non-finite range.
+std::vector<AxisTick> ReadableAxisTicks(double lo, double hi, int maxTicks,
+                                        const QString& decimalSymbol = QStringLiteral("."));
+
+// The step ReadableAxisTicks takes for lo..hi: NiceTickStep, or a finer
+// round step where that puts fewer than two ticks in the range.
+double ReadableTickStep(double lo, double hi, int maxTicks);
+
+// Every whole multiple of `step` inside lo..hi (to a billionth of the step),
+// labelled as ReadableAxisTicks labels them. Empty for a bad range or step,
+// or more than a thousand ticks.
+std::vector<AxisTick> ReadableTicksOfStep(double lo, double hi, double step,
+                                          const QString& decimalSymbol = QStringLiteral("."));
+
+// The ticks of a logarithmic axis over lo..hi (0 < lo < hi), labelled as
+// ReadableAxisTicks labels: its powers of ten where it holds three of them
+// (every n-th where more than maxTicks); else 1, 2 and 5 times them where
+// that gives two to maxTicks; else its two powers of ten; else the linear round ticks of
+// ReadableAxisTicks (a band within a decade: 13.9 to 14.5 reads 13.9, 14,
+// 14.1, ...). Empty for a range that is not positive and finite.
+std::vector<AxisTick> LogAxisTicks(double lo, double hi, int maxTicks,
+                                   const QString& decimalSymbol = QStringLiteral("."));

@@ -8,6 +8,8 @@
 
 #include "results/ResultsPages.h"
 #include "support/ChartLabels.h"
+#include "support/ChartReadable.h"
+#include "widgets/AxisTicks.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +17,8 @@
 #include <QGraphicsTextItem>
 #include <QImage>
 #include <QRadioButton>
+#include <QSet>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
@@ -22,14 +26,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
 
 using namespace resultstest;
 using chartlabels::ExpectPointsWhereTheLabelsSay;
-using chartlabels::ExpectSpreadShows;
 using chartlabels::Side;
+using chartreadable::ExpectReadableAxis;
+using chartreadable::ExpectSpreadShows;
+using chartreadable::PixelsNear;
 
 namespace {
 
@@ -99,60 +106,103 @@ public:
 
 class ChartAxes : public ChartPage, public ::testing::WithParamInterface<ChartCase> {};
 
-TEST_P(ChartAxes, EveryPointSitsWhereItsAxisLabelsSay)
+TEST_P(ChartAxes, EveryAxisReadsRoundAndEveryPointSitsWhereItsLabelsSay)
 {
     const ChartCase& c = GetParam();
     Fill(c);
-    // As filled, then with " Eq. Scales" ticked: the right axes of the
-    // impedance and ratio charts then take the left axes' scale.
-    for (const bool equal : {false, true})
-        for (int chart = 1; chart <= 4; ++chart) {
-            if (equal && chart == 1) {
+    // Each frequency scale, with own scales and with " Eq. Scales" ticked:
+    // the right axes of the impedance and ratio charts then take the left
+    // axes' scale.
+    for (const bool logarithmic : {false, true})
+        for (const bool equal : {false, true}) {
+            if (pages->CheckBox_EqualY->isChecked() != equal)
                 pages->CheckBox_EqualY->click();
-                QApplication::processEvents();
-            }
+            pages->RadioGroup_FreqScale->Button(logarithmic ? 1 : 0)->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
+            SCOPED_TRACE(logarithmic ? "log scale" : "linear scale");
             SCOPED_TRACE(equal ? "equal scales" : "own scales");
-            SCOPED_TRACE(chart);
-            QChartView* view = pages->Chart(chart);
-            std::vector<QXYSeries*> left;
-            std::vector<QXYSeries*> right;
-            std::vector<QXYSeries*> all;
-            for (const SeriesPlace& s : kSeries)
-                if (s.chart == chart) {
-                    QLineSeries* series = pages->Filled(s.number).Series();
-                    (s.right ? right : left).push_back(series);
-                    all.push_back(series);
+            for (int chart = 1; chart <= 4; ++chart) {
+                SCOPED_TRACE(chart);
+                QChartView* view = pages->Chart(chart);
+                std::vector<QXYSeries*> left;
+                std::vector<QXYSeries*> right;
+                std::vector<QXYSeries*> all;
+                for (const SeriesPlace& s : kSeries)
+                    if (s.chart == chart) {
+                        QLineSeries* series = pages->Filled(s.number).Series();
+                        (s.right && !equal ? right : left).push_back(series);
+                        all.push_back(series);
+                    }
+                {
+                    SCOPED_TRACE("left");
+                    ExpectReadableAxis(view, Side::Left, left, false);
+                    if (!equal)
+                        ExpectSpreadShows(view, left, 1.0 / 3.0);
                 }
-            {
-                SCOPED_TRACE("left");
-                ExpectPointsWhereTheLabelsSay(view, Side::Left, left);
-                if (!equal)
-                    ExpectSpreadShows(view, left);
-            }
-            if (pages->RightAxis(chart)->labelsVisible()) {
-                SCOPED_TRACE("right");
-                ExpectPointsWhereTheLabelsSay(view, Side::Right, right);
-                if (!equal)
-                    ExpectSpreadShows(view, right);
-            } else {
-                // An unlabelled right axis names nothing: its ticks (and the
-                // grid lines it draws) are those the left axis labels, and the
-                // right axes of the VSWR and gain charts draw no grid at all.
-                SCOPED_TRACE("right, unlabelled");
                 const QValueAxis* r = pages->RightAxis(chart);
                 const QValueAxis* l = pages->LeftAxis(chart);
-                if (chart == 2 || chart == 3) {
-                    EXPECT_FALSE(r->isGridLineVisible());
+                if (r->labelsVisible() && r->labelsBrush().color().alpha() > 0) {
+                    SCOPED_TRACE("right");
+                    ExpectReadableAxis(view, Side::Right, right, false);
+                    ExpectSpreadShows(view, right, 0.2);
+                    // The right axis's ticks (and grid lines) lie at the left
+                    // axis's: none between two of the left's.
+                    const auto leftLabels = chartlabels::LabelsAt(view, Side::Left);
+                    const auto rightLabels = chartlabels::LabelsAt(view, Side::Right);
+                    ASSERT_EQ(leftLabels.size(), rightLabels.size());
+                    for (std::size_t i = 0; i < leftLabels.size(); ++i)
+                        EXPECT_NEAR(leftLabels[i].at, rightLabels[i].at, 1.0)
+                            << rightLabels[i].text.toStdString();
+                } else {
+                    // An unlabelled right axis names nothing: its ticks (and
+                    // the grid lines it draws) are those the left axis
+                    // labels, and the right axes of the VSWR and gain charts
+                    // draw no grid at all.
+                    SCOPED_TRACE("right, unlabelled");
+                    EXPECT_TRUE(equal || chart == 2 || chart == 3);
+                    if (chart == 2 || chart == 3) {
+                        EXPECT_FALSE(r->isGridLineVisible());
+                    }
+                    EXPECT_EQ(r->min(), l->min());
+                    EXPECT_EQ(r->max(), l->max());
+                    const auto* rc = qobject_cast<const QCategoryAxis*>(r);
+                    const auto* lc = qobject_cast<const QCategoryAxis*>(l);
+                    ASSERT_TRUE(rc && lc);
+                    EXPECT_EQ(const_cast<QCategoryAxis*>(rc)->categoriesLabels(),
+                              const_cast<QCategoryAxis*>(lc)->categoriesLabels());
                 }
-                EXPECT_EQ(r->min(), l->min());
-                EXPECT_EQ(r->max(), l->max());
-                EXPECT_EQ(r->tickType(), l->tickType());
-                EXPECT_EQ(r->tickInterval(), l->tickInterval());
-                EXPECT_EQ(r->tickAnchor(), l->tickAnchor());
-            }
-            if (pages->BottomAxis(chart)->labelsVisible()) {
-                SCOPED_TRACE("bottom");
-                ExpectPointsWhereTheLabelsSay(view, Side::Bottom, all);
+                // A right axis's title is never cut to an ellipsis.
+                for (QGraphicsItem* item : view->scene()->items())
+                    if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+                        text && text->isVisible()) {
+                        EXPECT_FALSE(text->toPlainText().contains(QStringLiteral("...")) ||
+                                     text->toPlainText().contains(QChar(0x2026)))
+                            << text->toPlainText().toStdString();
+                        EXPECT_FALSE(text->toPlainText().contains(QStringLiteral("inf"),
+                                                                  Qt::CaseInsensitive))
+                            << text->toPlainText().toStdString();
+                    }
+                {
+                    SCOPED_TRACE("bottom");
+                    ExpectReadableAxis(view, Side::Bottom, all, logarithmic);
+                }
+                // Every series shows: pixels of its colour inside the plot.
+                const QImage image = view->grab().toImage();
+                const QRect plot =
+                    view->mapFromScene(view->chart()->mapToScene(view->chart()->plotArea()))
+                        .boundingRect()
+                        .adjusted(1, 1, -1, -1);
+                for (QXYSeries* s : all) {
+                    if (s->count() == 0)
+                        continue;
+                    EXPECT_GE(PixelsNear(image, plot, s->pen().color()), 8)
+                        << s->objectName().toStdString();
+                }
+                if (chart == 1 && logarithmic && equal)
+                    image.save(QDir::temp().filePath(
+                        QStringLiteral("velmor_chart_case_%1.png")
+                            .arg(QString::fromStdString(testsupport::TestNamePart(c.label)))));
             }
         }
 }
@@ -224,6 +274,45 @@ std::vector<ChartCase> Cases()
                                   1e-3 * i};
         return values[k];
     }));
+    // Values above a billion: a VSWR from 1 to 2e9 (a short dipole whose
+    // resistance is rounding noise), Xin in the millions of ohms below
+    // zero, and gains and ratios far from zero.
+    cases.push_back(Sweep("values above a billion", 5, 1.0, 2.25, [](int k, int i) {
+        const double values[6] = {1.2e-7 + 3e-9 * i, -7e6 - 2.5e5 * i, 1.0 + 5e8 * i * i,
+                                  3e9 + 1e9 * i,     -4e10 * i,        7.5e11 - 1e11 * i};
+        return values[k];
+    }));
+    cases.push_back(Sweep("mixed signs", 7, 3.5, 0.05, [](int k, int i) {
+        const double t = i - 3.0;
+        const double values[6] = {-2.0 + t, 40.0 * t, 1.0 + t * t, -0.3 * t, 0.01 * t * t - 0.02,
+                                  -1e4 * t};
+        return values[k];
+    }));
+    // An Rin of 0.3 ohm varying by 2e-9 ohm over a band.
+    cases.push_back(Sweep("near flat by two billionths", 5, 13.9, 0.15, [](int k, int i) {
+        const double values[6] = {0.3 + 5e-10 * i, -1200.0 + 1e-7 * i, 1.0 + 1e-10 * i,
+                                  2.15 + 3e-9 * i, 11.5 - 4e-8 * i,    11.5 - 4e-8 * i};
+        return values[k];
+    }));
+    // Two series of one shape on a two-axis chart: the one drawn first
+    // shows beside the other.
+    cases.push_back(Sweep("both series of one shape", 13, 13.9, 0.05, [](int k, int i) {
+        const double t = i / 12.0;
+        const double values[6] = {
+            30.0 + 10.0 * t, 30.0 + 10.0 * t, 1.2 + 0.8 * t, 2.1 + 0.1 * t, 0.0, 0.0};
+        return values[k];
+    }));
+    // Points with no finite value are left out of the series and the scale.
+    {
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        cases.push_back(Sweep("values not finite", 6, 10.0, 1.0, [=](int k, int i) {
+            const double values[6] = {i == 2 ? inf : 50.0 + i, i == 0 ? nan : -3.0 * i,
+                                      i == 5 ? inf : 1.5,      i == 1 ? -inf : 2.0 - i,
+                                      i == 3 ? inf : 20.0,     i == 4 ? -0.0 : 1e-3 * i};
+            return values[k];
+        }));
+    }
     // Random sweeps (seeded): values of either sign and any size.
     std::mt19937 random(20261216);
     std::uniform_real_distribution<double> unit(0.0, 1.0);

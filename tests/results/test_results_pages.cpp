@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QSet>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
@@ -851,14 +853,14 @@ TEST_F(ChartOptions, LogScaleSwapsTheBottomAxes)
         EXPECT_TRUE(pages->Filled(1).Series()->attachedAxes().contains(pages->BottomAxis(1)));
     }
     Click(pages->RadioGroup_FreqScale->Button(0));
-    EXPECT_EQ(pages->BottomAxis(3)->type(), QAbstractAxis::AxisTypeValue);
+    EXPECT_EQ(pages->BottomAxis(3)->type(), QAbstractAxis::AxisTypeCategory);
 }
 
 TEST_F(ChartOptions, EqualScalesShareTheLeftRangeAndHideTheRightLabels)
 {
     pages->CheckBox_EqualY->click();
     for (int i : {1, 4}) {
-        EXPECT_FALSE(pages->RightAxis(i)->labelsVisible());
+        EXPECT_EQ(pages->RightAxis(i)->labelsBrush().color().alpha(), 0);
         EXPECT_EQ(pages->RightAxis(i)->min(), pages->LeftAxis(i)->min());
         EXPECT_EQ(pages->RightAxis(i)->max(), pages->LeftAxis(i)->max());
     }
@@ -866,6 +868,7 @@ TEST_F(ChartOptions, EqualScalesShareTheLeftRangeAndHideTheRightLabels)
     EXPECT_LE(pages->LeftAxis(1)->min(), 0.0);
     pages->CheckBox_EqualY->click();
     EXPECT_TRUE(pages->RightAxis(1)->labelsVisible());
+    EXPECT_GT(pages->RightAxis(1)->labelsBrush().color().alpha(), 0);
 }
 
 TEST_F(ChartOptions, UnsortedFrequenciesPairEachRowWithItsOwnPoint)
@@ -1072,11 +1075,12 @@ TEST_F(ResultsGrid, AxesOfValuesOfOneSignDoNotCrossZero)
          {std::pair{pages->LeftAxis(1), "Rin"}, std::pair{pages->RightAxis(1), "Xin"},
           std::pair{pages->LeftAxis(2), "VSWR"}}) {
         SCOPED_TRACE(name);
-        EXPECT_GE(axis->min(), 0.0);
+        EXPECT_GT(axis->min(), -0.06 * axis->max());
         EXPECT_GT(axis->max(), 0.0);
     }
-    // Rin from 0.002 to 20 ohm: its margin of 1 ohm stops at 0.
-    EXPECT_EQ(pages->LeftAxis(1)->min(), 0.0);
+    // Rin from 0.002 to 20 ohm: its margin of 1 ohm reaches below 0, where
+    // no label stands, so that the point at 0.002 is drawn whole.
+    EXPECT_LT(pages->LeftAxis(1)->min(), 0.0);
     for (int index : {1, 2}) {
         SCOPED_TRACE(index);
         for (const QString& t : ShownTexts(pages->Chart(index)))
@@ -1127,12 +1131,12 @@ TEST_F(ResultsGrid, ChartLabelsOfExtremeValuesAreShownWhole)
     }
     // Neighbouring ticks are told apart.
     for (QValueAxis* axis : {pages->LeftAxis(1), pages->RightAxis(1), pages->LeftAxis(2)}) {
-        const QString first =
-            QString::asprintf(axis->labelFormat().toLatin1().constData(), axis->min());
-        const QString second =
-            QString::asprintf(axis->labelFormat().toLatin1().constData(),
-                              axis->min() + (axis->max() - axis->min()) / (axis->tickCount() - 1));
-        EXPECT_NE(first, second) << axis->labelFormat().toStdString();
+        auto* labelled = qobject_cast<QCategoryAxis*>(axis);
+        ASSERT_NE(labelled, nullptr);
+        const QStringList labels = labelled->categoriesLabels();
+        EXPECT_GE(labels.size(), 2);
+        EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size())
+            << labels.join('|').toStdString();
     }
     plotsTab->grab().save(QDir::temp().filePath("velmor_extreme_charts.png"));
 }

@@ -2,6 +2,7 @@
 // rounding noise.
 #include "widgets/AxisTicks.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -203,6 +204,117 @@ TEST(RoundAxisTicks, SummedTicksReadTheirRoundValues)
             texts << QString::asprintf(ticks.format.toLatin1().constData(), v);
         EXPECT_EQ(texts, c.texts) << ticks.format.toStdString();
     }
+}
+
+// Readable ticks: every label at a whole multiple of the step, in at most
+// six significant digits, never cut, at least two of them, none alike.
+TEST(ReadableAxisTicks, WholeMultiplesInSixDigitsAtMost)
+{
+    struct Case {
+        const char* name;
+        double lo;
+        double hi;
+        QStringList texts;  // empty: only the general rules are checked
+    };
+    const Case cases[] = {
+        {"a VSWR from 1 to 2e9", 1.0, 2e9, {"5E8", "1E9", "1.5E9", "2E9"}},
+        {"a step of a billion from zero",
+         0.0,
+         3e9,
+         {"0", "5E8", "1E9", "1.5E9", "2E9", "2.5E9", "3E9"}},
+        {"values below zero past a billion",
+         -4.2e10,
+         1e9,
+         {"-4E10", "-3E10", "-2E10", "-1E10", "0"}},
+        {"a resistance of 0.3 ohm over its least readable span",
+         0.3 - 2.5e-6,
+         0.3 + 2.5e-6,
+         {"0.299998", "0.299999", "0.300000", "0.300001", "0.300002"}},
+        {"below a billionth", 6.6e-11, 2.7e-10, {"1E-10", "1.5E-10", "2E-10", "2.5E-10"}},
+        {"mixed signs", -3.2, 2.9, {"-3", "-2", "-1", "0", "1", "2"}},
+        {"one round value only in the range", 13.91, 14.09, {"13.95", "14.00", "14.05"}},
+        {"a million and more",
+         1e6,
+         1.6e6,
+         {"1E6", "1.1E6", "1.2E6", "1.3E6", "1.4E6", "1.5E6", "1.6E6"}},
+        {"an Xin near -3383 ohm", -3423.0, -3383.0, {"-3420", "-3410", "-3400", "-3390"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<AxisTick> ticks = ReadableAxisTicks(c.lo, c.hi, 7);
+        const QStringList texts = Texts(ticks);
+        SCOPED_TRACE(texts.join(QStringLiteral(" | ")).toStdString());
+        if (!c.texts.isEmpty()) {
+            EXPECT_EQ(texts, c.texts);
+        }
+        ASSERT_GE(ticks.size(), 2u);
+        EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), texts.size());
+        const double step = ticks[1].value - ticks[0].value;
+        for (const AxisTick& t : ticks) {
+            const double k = t.value / step;
+            EXPECT_NEAR(k, std::round(k), 1e-6 + std::abs(k) * 1e-9) << t.text.toStdString();
+            // The text names the tick's value.
+            EXPECT_NEAR(t.text.toDouble(), t.value, step * 1e-6) << t.text.toStdString();
+            QString digits = t.text.section(QLatin1Char('E'), 0, 0);
+            digits.remove(QLatin1Char('-')).remove(QLatin1Char('.'));
+            while (digits.startsWith(QLatin1Char('0')))
+                digits.remove(0, 1);
+            EXPECT_LE(digits.size(), 6) << t.text.toStdString();
+        }
+    }
+}
+
+// Any range at least LeastReadableSpan wide, at any size and either side of
+// zero, has ticks that read apart in six digits.
+TEST(ReadableAxisTicks, TheLeastReadableSpanReadsApart)
+{
+    for (const double middle :
+         {0.3, -0.3, 50.0, 99.99, 1e-10, 2.15, -7e6, 3e9, 123456.0, 0.0009999}) {
+        for (const int ticks : {6, 7}) {
+            const double span = LeastReadableSpan(std::abs(middle), ticks);
+            SCOPED_TRACE(middle);
+            const QStringList texts =
+                Texts(ReadableAxisTicks(middle - span / 2.0, middle + span / 2.0, ticks));
+            SCOPED_TRACE(texts.join(QStringLiteral(" | ")).toStdString());
+            ASSERT_GE(texts.size(), 2);
+            EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), texts.size());
+        }
+    }
+}
+
+// A logarithmic axis labels its decades, or 1, 2 and 5 times them, or a
+// band within a decade at linear round values.
+TEST(LogAxisTicks, DecadesOrRoundValuesWithinOne)
+{
+    struct Case {
+        const char* name;
+        double lo;
+        double hi;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {"a 13.9 to 14.5 MHz band",
+         13.87,
+         14.53,
+         {"13.9", "14.0", "14.1", "14.2", "14.3", "14.4", "14.5"}},
+        {"one frequency widened by a tenth",
+         27.0,
+         33.0,
+         {"27", "28", "29", "30", "31", "32", "33"}},
+        {"1 to 9 MHz", 0.9, 9.5, {"1", "2", "5"}},
+        {"three decades", 0.9, 1100.0, {"1", "10", "100", "1000"}},
+        {"150 to 300 Hz in MHz", 1.4e-4, 3.1e-4, {"0.00015", "0.00020", "0.00025", "0.00030"}},
+        {"decades in gigahertz", 9e8, 2e11, {"1E9", "1E10", "1E11"}},
+        {"one decade", 0.9, 11.0, {"1", "2", "5", "10"}},
+        {"a decade and a half", 0.9, 35.0, {"1", "2", "5", "10", "20"}},
+        {"two decades", 0.9, 110.0, {"1", "10", "100"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Texts(LogAxisTicks(c.lo, c.hi, 7)), c.texts);
+    }
+    EXPECT_TRUE(LogAxisTicks(0.0, 10.0, 7).empty());
+    EXPECT_TRUE(LogAxisTicks(1.0, std::numeric_limits<double>::infinity(), 7).empty());
 }
 
 }  // namespace

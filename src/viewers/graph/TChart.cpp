@@ -575,10 +575,14 @@ void TChart::RebuildAxis(ChartAxis which)
         for (QAbstractSeries* s : chart()->series())
             if (s->attachedAxes().contains(old))
                 s->detachAxis(old);
+        // (A removed axis's labels and line stay drawn unless it is hidden
+        // first.)
+        old->setVisible(false);
         chart()->removeAxis(old);
         delete old;
     }
     if (a.logScale) {
+        a.logScale->setVisible(false);
         chart()->removeAxis(a.logScale);
         delete a.logScale;
         a.logScale = nullptr;

@@ -133,8 +133,6 @@ protected:
             EXPECT_NEAR(v / step, std::round(v / step), 1e-6) << v << " step " << step;
 
         // As drawn: every label whole, at the place of its value.
-        if (logarithmic)
-            return;  // (the drawn scale of a log axis is read by its own tests)
         const std::vector<chartlabels::DrawnLabel> drawn = Drawn(chart, side);
         QStringList drawnTexts;
         for (const auto& d : drawn)

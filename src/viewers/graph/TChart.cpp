@@ -108,8 +108,7 @@ QString TickText(double value, double step, double largest, const QString& decim
 
 // The ticks of a linear axis from lo to hi: every whole multiple of a 1-2-5
 // step (at most maxTicks of them), each computed as one product.
-std::vector<AxisTick> LinearTicks(double lo, double hi, int maxTicks,
-                                  const QString& decimalSymbol)
+std::vector<AxisTick> LinearTicks(double lo, double hi, int maxTicks, const QString& decimalSymbol)
 {
     std::vector<AxisTick> ticks;
     const int most = std::max(2, maxTicks);
@@ -651,8 +650,9 @@ void TChart::ApplyGrids()
     const Axis& left = At(ChartAxis::Left);
     At(ChartAxis::Bottom).Shown()->setGridLineVisible(At(ChartAxis::Bottom).grid);
     left.Shown()->setGridLineVisible(left.grid);
-    At(ChartAxis::Right).Shown()->setGridLineVisible(At(ChartAxis::Right).grid &&
-                                                     !(left.visible && left.grid));
+    At(ChartAxis::Right)
+        .Shown()
+        ->setGridLineVisible(At(ChartAxis::Right).grid && !(left.visible && left.grid));
 }
 
 void TChart::UpdateTicks(ChartAxis which)

@@ -149,7 +149,8 @@ protected:
         const double perPixel = (f(b.value) - f(a.value)) / (b.at - a.at);
         const auto valueAt = [&](double at) { return f(a.value) + (at - a.at) * perPixel; };
         for (const auto& d : drawn)
-            EXPECT_NEAR(valueAt(d.at), f(d.value), std::fabs(perPixel) * 1.5) << d.text.toStdString();
+            EXPECT_NEAR(valueAt(d.at), f(d.value), std::fabs(perPixel) * 1.5)
+                << d.text.toStdString();
 
         // Every point where its value lies, its mark whole inside the plot.
         const QRectF plot = chart.chart()->plotArea();
@@ -199,7 +200,8 @@ TEST_P(ChartReadable, EveryAxisReadsTrueAndEveryCurveShows)
     {
         SCOPED_TRACE("right");
         ExpectReadableAxis(ChartAxis::Right, Side::Right, logY,
-                           c.equalScales ? std::vector<QXYSeries*>{} : std::vector<QXYSeries*>{xin});
+                           c.equalScales ? std::vector<QXYSeries*>{}
+                                         : std::vector<QXYSeries*>{xin});
     }
 
     // Horizontal grid lines only at the left axis's labels.
@@ -209,10 +211,10 @@ TEST_P(ChartReadable, EveryAxisReadsTrueAndEveryCurveShows)
         auto* line = dynamic_cast<QGraphicsLineItem*>(item);
         if (!line || !line->isVisible())
             continue;
-        const QLineF l = line->mapToScene(line->line().p1()) == QPointF()
-                             ? line->line()
-                             : QLineF(line->mapToScene(line->line().p1()),
-                                      line->mapToScene(line->line().p2()));
+        const QLineF l =
+            line->mapToScene(line->line().p1()) == QPointF()
+                ? line->line()
+                : QLineF(line->mapToScene(line->line().p1()), line->mapToScene(line->line().p2()));
         const QPointF p1 = chart.chart()->mapFromScene(l.p1());
         const QPointF p2 = chart.chart()->mapFromScene(l.p2());
         if (std::fabs(p1.y() - p2.y()) > 0.5 || std::fabs(p2.x() - p1.x()) < 0.9 * plot.width())
@@ -280,11 +282,7 @@ const ReadableCase kReadableCases[] = {
      {13.9, 14.0, 14.1, 14.2, 14.3, 14.4, 14.5},
      Z({{40.0, 3.0}, {42.0, 3.5}, {45.0, 4.1}, {48.0, 4.6}, {52.0, 5.0}, {56.0, 5.4}, {60.0, 5.9}}),
      3},
-    {"EqualScales",
-     {13.9, 14.2, 14.5},
-     Z({{30.0, -10.0}, {35.0, 5.0}, {40.0, 20.0}}),
-     0,
-     true},
+    {"EqualScales", {13.9, 14.2, 14.5}, Z({{30.0, -10.0}, {35.0, 5.0}, {40.0, 20.0}}), 0, true},
     {"CoincidingOnEqualScales",
      {13.9, 14.2, 14.5},
      Z({{30.0, 30.0}, {35.0, 35.0}, {40.0, 40.0}}),
@@ -300,8 +298,8 @@ TEST(ChartNotFinite, PointsThatAreNoNumbersAreLeftOut)
     TChart chart;
     chart.resize(600, 400);
     const double nan = std::nan("");
-    const std::vector<QPointF> points = {
-        {1.0, 10.0}, {2.0, kInf}, {3.0, 20.0}, {4.0, nan}, {kInf, 5.0}, {5.0, -kInf}, {6.0, 15.0}};
+    const std::vector<QPointF> points = {{1.0, 10.0}, {2.0, kInf},  {3.0, 20.0}, {4.0, nan},
+                                         {kInf, 5.0}, {5.0, -kInf}, {6.0, 15.0}};
     for (const QPointF& p : points) {
         chart.Series1->AddXY(p.x(), p.y(), Qt::blue);
         chart.Series2->AddXY(p.x(), -p.y(), Qt::red);
@@ -320,7 +318,8 @@ TEST(ChartNotFinite, PointsThatAreNoNumbersAreLeftOut)
     EXPECT_EQ(chart.AxisRange(ChartAxis::Right), std::make_pair(-20.0, -10.0));
     for (ChartAxis a : {ChartAxis::Bottom, ChartAxis::Left, ChartAxis::Right})
         for (const QString& l : chart.TickLabels(a)) {
-            EXPECT_FALSE(l.contains("inf", Qt::CaseInsensitive) || l.contains("nan", Qt::CaseInsensitive))
+            EXPECT_FALSE(l.contains("inf", Qt::CaseInsensitive) ||
+                         l.contains("nan", Qt::CaseInsensitive))
                 << l.toStdString();
             EXPECT_NE(l, "-0");
         }

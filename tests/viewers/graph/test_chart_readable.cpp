@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,50 @@ TEST(ChartNotFinite, PointsThatAreNoNumbersAreLeftOut)
                 << l.toStdString();
             EXPECT_NE(l, "-0");
         }
+}
+
+// Seeded random series of every size and spread: each axis still covers its
+// data, with two distinct labels at least, inside its range, of six
+// significant digits at most.
+TEST(ChartRandomSeries, EveryAxisCoversItsDataWithReadableLabels)
+{
+    std::mt19937 random(20261217);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    TChart chart;
+    chart.resize(600, 400);
+    for (int trial = 0; trial < 300; ++trial) {
+        const double size = std::pow(10.0, -12.0 + 24.0 * unit(random));
+        const double spread = std::pow(10.0, -10.0 * unit(random));
+        const double sign = unit(random) < 0.3 ? -1.0 : 1.0;
+        const int n = 1 + static_cast<int>(unit(random) * 6);
+        chart.Series1->Clear();
+        chart.Series2->Clear();
+        chart.Series1->SetPointerVisible(trial % 2 == 0);
+        double lo = kInf, hi = -kInf;
+        for (int i = 0; i < n; ++i) {
+            const double y = sign * size * (1.0 + spread * (unit(random) - 0.5));
+            lo = std::min(lo, y);
+            hi = std::max(hi, y);
+            chart.Series1->AddXY(i, y, Qt::blue);
+        }
+        chart.Refresh();
+        SCOPED_TRACE(std::to_string(trial) + ": " + std::to_string(lo) + " .. " +
+                     std::to_string(hi));
+        const auto [axisLo, axisHi] = chart.AxisRange(ChartAxis::Left);
+        EXPECT_LE(axisLo, lo);
+        EXPECT_GE(axisHi, hi);
+        const QStringList labels = chart.TickLabels(ChartAxis::Left);
+        ASSERT_GE(labels.size(), 2) << labels.join(" | ").toStdString();
+        QStringList unique = labels;
+        unique.removeDuplicates();
+        EXPECT_EQ(unique.size(), labels.size());
+        for (const QString& l : labels) {
+            const double v = l.toDouble();
+            EXPECT_LE(SignificantDigits(l), 6) << l.toStdString();
+            EXPECT_GE(v, axisLo - 1e-6 * (axisHi - axisLo)) << l.toStdString();
+            EXPECT_LE(v, axisHi + 1e-6 * (axisHi - axisLo)) << l.toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Plots, ChartReadable, ::testing::ValuesIn(kReadableCases),

@@ -58,11 +58,10 @@ std::vector<BarLabel> BarLabels(float shownMax, float shownMin)
     };
     const double step = NiceTickStep(bottom, top, kBarLabels);
     // The significant digits a multiple of the step needs.
-    const int digits =
-        step > 0.0 ? static_cast<int>(std::floor(std::log10(scale) + 1e-9) -
-                                      std::floor(std::log10(step) + 1e-9)) +
-                         1
-                   : 0;
+    const int digits = step > 0.0 ? static_cast<int>(std::floor(std::log10(scale) + 1e-9) -
+                                                     std::floor(std::log10(step) + 1e-9)) +
+                                        1
+                                  : 0;
     // Equal limits (a flat quantity), or limits no six significant digits
     // tell apart, have one level to name: the top's.
     if (!(top > bottom) || step == 0.0 || digits > 6) {
@@ -74,7 +73,8 @@ std::vector<BarLabel> BarLabels(float shownMax, float shownMin)
     const double last = std::floor((top + slack) / step);
     for (double k = first; k <= last; k += 1.0) {
         const double value = k == 0.0 ? 0.0 : k * step;
-        const float at = static_cast<float>(std::clamp((value - bottom) / (top - bottom), 0.0, 1.0));
+        const float at =
+            static_cast<float>(std::clamp((value - bottom) / (top - bottom), 0.0, 1.0));
         labels.push_back({at, text(value, std::max(1, digits))});
     }
     return labels;

@@ -4,9 +4,9 @@
 #include "support/ChartLabels.h"
 
 #include <QApplication>
+#include <QChart>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
-#include <QChart>
 #include <QLineSeries>
 #include <QLogValueAxis>
 #include <QMouseEvent>

@@ -415,9 +415,9 @@ TEST(Overlay, BarLabelsAreRoundAndStandAtTheirValues)
 {
     struct Case {
         float max, min;
-    } cases[] = {{100.0f, 0.0f},  {54.0f, 0.0f},   {27.3f, 0.0f},   {0.6f, 0.0f},
-                 {2.345f, 0.0123f}, {0.3f, -0.3f}, {-10.0f, -40.0f}, {1e9f, 2e8f},
-                 {3e-10f, 1e-10f}, {2.001f, 2.0f}, {0.02f, 0.015f},  {1.761f, -38.239f}};
+    } cases[] = {{100.0f, 0.0f},    {54.0f, 0.0f},  {27.3f, 0.0f},    {0.6f, 0.0f},
+                 {2.345f, 0.0123f}, {0.3f, -0.3f},  {-10.0f, -40.0f}, {1e9f, 2e8f},
+                 {3e-10f, 1e-10f},  {2.001f, 2.0f}, {0.02f, 0.015f},  {1.761f, -38.239f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.max) + " .. " + std::to_string(c.min));
         const std::vector<BarLabel> labels = BarLabels(c.max, c.min);
@@ -467,7 +467,9 @@ TEST(Overlay, EqualLimitsHaveOnlyTheTopLabel)
     struct Case {
         float max, min;
         const char* top;
-    } cases[] = {{-100.0f, -100.0f, "-100"}, {0.0f, 0.0f, "0"}, {1.5f, 1.5f, "1.5"},
+    } cases[] = {{-100.0f, -100.0f, "-100"},
+                 {0.0f, 0.0f, "0"},
+                 {1.5f, 1.5f, "1.5"},
                  // No six significant digits tell these apart.
                  {1000.0001f, 1000.0f, "1000"}};
     for (const Case& c : cases) {

@@ -6,11 +6,14 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QCursor>
+#include <QImage>
 #include <QLegend>
 #include <QLineSeries>
 #include <QLinearGradient>
 #include <QLogValueAxis>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
 #include <QScatterSeries>
 #include <QToolTip>
 #include <QValueAxis>
@@ -35,14 +38,26 @@ QBrush GreyPicture()
     return QBrush(g);
 }
 
-// The charts take a linear span below about 1e-12 (or a billionth of the
-// values) for none and keep the old labels: such a range (the rounding noise
-// of a zero, say, or a deep zoom) gets the smallest span they draw, around
-// its middle. True when it was widened.
+// The least span of a linear axis from lo to hi: kLeastSpan, or
+// kLeastRelativeSpan of the power of ten of its largest magnitude, so that
+// ticks a tenth of it apart differ within six significant digits.
+double LeastSpan(double lo, double hi)
+{
+    const double largest = std::max(std::fabs(lo), std::fabs(hi));
+    if (!(largest > 0.0) || !std::isfinite(largest))
+        return TChart::kLeastSpan;
+    const double decade = std::pow(10.0, std::floor(std::log10(largest)));
+    return std::max(TChart::kLeastSpan, TChart::kLeastRelativeSpan * decade);
+}
+
+// The charts take a linear span below about 1e-12 for none and keep the old
+// labels, and ticks closer than six significant digits tell apart read
+// alike: such a range (the rounding noise of a zero, say, a near-flat series
+// or a deep zoom) gets the least span (LeastSpan), around its middle. True
+// when it was widened.
 bool WidenToDrawable(double& lo, double& hi)
 {
-    const double least = std::max(TChart::kLeastSpan, TChart::kLeastRelativeSpan *
-                                                          std::max(std::fabs(lo), std::fabs(hi)));
+    const double least = LeastSpan(lo, hi);
     // (A widened range, rounded, is not widened again.)
     if (!(hi - lo < least * (1.0 - 1e-6)))
         return false;
@@ -50,6 +65,67 @@ bool WidenToDrawable(double& lo, double& hi)
     lo = middle - 0.5 * least;
     hi = middle + 0.5 * least;
     return true;
+}
+
+// The text of a tick at `value`, a whole multiple of `step` (or a value of a
+// logarithmic axis with the step of its own power of ten), on an axis whose
+// largest magnitude is `largest`: fixed notation with the decimals the step
+// needs while that is short (steps from 0.0001 up, values below a million),
+// else the exponent form with the digits the step needs ("5E8", "1.5E9",
+// "-2E-12"). Either holds at most six significant digits on an axis no
+// narrower than its least span; zero reads "0".
+QString TickText(double value, double step, double largest, const QString& decimalSymbol)
+{
+    if (value == 0.0 || !std::isfinite(value))
+        return QStringLiteral("0");
+    const int p = static_cast<int>(std::floor(std::log10(step) + 1e-9));
+    QString text;
+    if (p >= -4 && largest < 1e6) {
+        text = QString::number(value, 'f', std::max(0, -p));
+    } else {
+        int e = static_cast<int>(std::floor(std::log10(std::fabs(value)) + 1e-9));
+        int digits = std::clamp(e - p + 1, 1, 15);
+        double mantissa = value / std::pow(10.0, e);
+        // A mantissa that rounds to 10 moves to the next power.
+        if (std::fabs(std::round(mantissa * std::pow(10.0, digits - 1))) >=
+            std::pow(10.0, digits)) {
+            ++e;
+            mantissa /= 10.0;
+        }
+        QString m = QString::number(mantissa, 'f', digits - 1);
+        if (m.contains(QLatin1Char('.'))) {
+            while (m.endsWith(QLatin1Char('0')))
+                m.chop(1);
+            if (m.endsWith(QLatin1Char('.')))
+                m.chop(1);
+        }
+        text = m + QLatin1Char('E') + QString::number(e);
+    }
+    if (decimalSymbol != QLatin1String("."))
+        text.replace(QLatin1Char('.'), decimalSymbol);
+    return text;
+}
+
+// The ticks of a linear axis from lo to hi: every whole multiple of a 1-2-5
+// step (at most maxTicks of them), each computed as one product.
+std::vector<AxisTick> LinearTicks(double lo, double hi, int maxTicks, const QString& decimalSymbol)
+{
+    std::vector<AxisTick> ticks;
+    const int most = std::max(2, maxTicks);
+    const double step = NiceTickStep(lo, hi, most);
+    if (step == 0.0)
+        return ticks;
+    const double largest = std::max(std::fabs(lo), std::fabs(hi));
+    const double slack = step * 1e-6;
+    const double first = std::ceil((lo - slack) / step);
+    const double last = std::floor((hi + slack) / step);
+    const int count = static_cast<int>(std::min(last - first, static_cast<double>(most - 1)));
+    for (int i = 0; i <= count; ++i) {
+        const double k = first + i;
+        const double value = k == 0.0 ? 0.0 : k * step;
+        ticks.push_back(AxisTick{value, TickText(value, step, largest, decimalSymbol)});
+    }
+    return ticks;
 }
 
 // The powers of ten of a logarithmic axis: its labels and grid lines. The
@@ -71,9 +147,9 @@ int LastDecadeAtOrBelow(double hi)
     return e;
 }
 
-// The least span of a logarithmic axis: a billionth of its values (around
-// their geometric middle), the relative span the linear axes keep too. True
-// when it was widened.
+// The least span of a logarithmic axis: kLeastRelativeSpan of its values
+// (around their geometric middle), so that its labels differ within six
+// significant digits. True when it was widened.
 bool WidenLogToDrawable(double& lo, double& hi)
 {
     if (!(lo > 0.0) || !(hi >= lo) || !std::isfinite(hi))
@@ -91,7 +167,7 @@ bool WidenLogToDrawable(double& lo, double& hi)
 // powers of ten where it holds two of them; else 1, 2 and 5 times them where
 // that gives three labels; else 1 to 9 times them where that does; else the
 // round values of a linear step (a range within a decade, VSWR 1.3 to 2.35
-// say). The first three read as "%g".
+// say), all written as TickText writes them.
 std::vector<AxisTick> LogTicks(double lo, double hi, int maxTicks, const QString& decimalSymbol)
 {
     const auto within = [lo, hi](double v) {
@@ -105,7 +181,7 @@ std::vector<AxisTick> LogTicks(double lo, double hi, int maxTicks, const QString
             for (int f : factors) {
                 const double v = f * std::pow(10.0, e);
                 if (within(v))
-                    ticks.push_back({v, QString::asprintf("%g", v)});
+                    ticks.push_back({v, TickText(v, std::pow(10.0, e), hi, decimalSymbol)});
             }
         return ticks;
     };
@@ -118,7 +194,43 @@ std::vector<AxisTick> LogTicks(double lo, double hi, int maxTicks, const QString
     ticks = multiples({1, 2, 3, 4, 5, 6, 7, 8, 9});
     if (ticks.size() >= 3 && ticks.size() <= static_cast<std::size_t>(maxTicks))
         return ticks;
-    return AxisTicks(lo, hi, maxTicks, decimalSymbol);
+    return LinearTicks(lo, hi, maxTicks, decimalSymbol);
+}
+
+// The mark of a point of a series in `color`: a filled disk (style 0) or a
+// hollow square around it (style 1), drawn at twice its size for sharp
+// scaling.
+QImage MarkImage(int style, const QColor& color)
+{
+    const int side = static_cast<int>(2.0 * TChart::kMarkSize);
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(side / 2.0, side / 2.0);
+    if (style == 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        const double r = side * 0.32;
+        p.drawEllipse(centre, r, r);
+    } else {
+        QPen pen(color);
+        pen.setWidthF(side * 0.12);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        const double h = side * 0.42;
+        p.drawRect(QRectF(centre.x() - h, centre.y() - h, 2.0 * h, 2.0 * h));
+    }
+    return image;
+}
+
+bool Finite(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+
+// The points of `in` that hold finite values.
+QList<QPointF> FiniteOnly(QList<QPointF> in)
+{
+    in.removeIf([](const QPointF& p) { return !Finite(p); });
+    return in;
 }
 
 struct Range {
@@ -181,6 +293,8 @@ int TLineSeries::NearestPoint(const QPointF& position) const
         spanY = maxY->y() - minY->y();
     }
     auto distance = [&](const QPointF& p) {
+        if (!Finite(p))
+            return std::numeric_limits<double>::infinity();
         if (onScreen) {
             const QPointF d =
                 chart->mapToPosition(p, line_) - chart->mapToPosition(position, line_);
@@ -261,10 +375,26 @@ void TLineSeries::SetPenWidth(int width)
     line_->setPen(pen);
 }
 
+void TLineSeries::SetStyle(int style)
+{
+    style_ = style;
+    QPen pen = line_->pen();
+    pen.setStyle(style == 0 ? Qt::SolidLine : Qt::DashLine);
+    line_->setPen(pen);
+    ApplyMarks();
+}
+
+void TLineSeries::ApplyMarks()
+{
+    line_->setPointsVisible(PointsDrawn());
+    line_->setMarkerSize(TChart::kMarkSize);
+    line_->setLightMarker(PointsDrawn() ? MarkImage(style_, color_) : QImage());
+}
+
 void TLineSeries::SetPointerVisible(bool visible)
 {
     pointerVisible_ = visible;
-    line_->setPointsVisible(PointsDrawn());
+    ApplyMarks();
     if (points_.size() > kDrawnPointLimit)
         line_->replace(LinePoints());
 }
@@ -286,7 +416,8 @@ void TLineSeries::FillMarks()
         Sort();
         const std::size_t every = static_cast<std::size_t>(std::max(1, marksDrawEvery_));
         for (std::size_t i = 0; i < points_.size(); i += every)
-            marked.push_back(points_[i]);
+            if (Finite(points_[i]))
+                marked.push_back(points_[i]);
     }
     marks_->setPointLabelsColor(color_);
     marks_->replace(marked);
@@ -300,7 +431,7 @@ void TLineSeries::Update()
     pen.setWidth(penWidth_);
     line_->setPen(pen);
     line_->replace(LinePoints());
-    line_->setPointsVisible(PointsDrawn());
+    ApplyMarks();
     FillMarks();
 }
 
@@ -316,6 +447,12 @@ void TLineSeries::ShowRange(double lo, double hi)
 }
 
 QList<QPointF> TLineSeries::LinePoints() const
+{
+    // A point holding an infinity or a NaN has no place on the plot.
+    return FiniteOnly(AllLinePoints());
+}
+
+QList<QPointF> TLineSeries::AllLinePoints() const
 {
     Sort();
     if (points_.size() <= kDrawnPointLimit || pointerVisible_)
@@ -408,6 +545,8 @@ TChart::TChart(QWidget* parent) : QChartView(parent)
     };
     Series1 = makeSeries(this);
     Series2 = makeSeries(this);
+    Series1->SetStyle(0);
+    Series2->SetStyle(1);
     AttachSeries();
     SetBackImageInside(true);
     FitAxes();
@@ -435,10 +574,14 @@ void TChart::RebuildAxis(ChartAxis which)
         for (QAbstractSeries* s : chart()->series())
             if (s->attachedAxes().contains(old))
                 s->detachAxis(old);
+        // (A removed axis's labels and line stay drawn unless it is hidden
+        // first.)
+        old->setVisible(false);
         chart()->removeAxis(old);
         delete old;
     }
     if (a.logScale) {
+        a.logScale->setVisible(false);
         chart()->removeAxis(a.logScale);
         delete a.logScale;
         a.logScale = nullptr;
@@ -477,9 +620,7 @@ void TChart::RebuildAxis(ChartAxis which)
     bold.setBold(true);
     shown->setTitleFont(bold);
     shown->setTitleText(a.title);
-    shown->setTitleVisible(which != ChartAxis::Right || !series2Both_);
     shown->setTitleBrush(a.titleColor);
-    shown->setGridLineVisible(a.grid);
     shown->setLabelsVisible(a.labels);
     shown->setVisible(a.visible);
     chart()->addAxis(shown, side);
@@ -496,8 +637,22 @@ void TChart::RebuildAxis(ChartAxis which)
         else if (auto* log = qobject_cast<QLogValueAxis*>(a.axis))
             connect(log, &QLogValueAxis::rangeChanged, this, shown);
     }
+    ApplyGrids();
     if (old)
         AttachSeries();
+}
+
+void TChart::ApplyGrids()
+{
+    for (const Axis& a : axes_)
+        if (!a.Shown())
+            return;  // still being built
+    const Axis& left = At(ChartAxis::Left);
+    At(ChartAxis::Bottom).Shown()->setGridLineVisible(At(ChartAxis::Bottom).grid);
+    left.Shown()->setGridLineVisible(left.grid);
+    At(ChartAxis::Right)
+        .Shown()
+        ->setGridLineVisible(At(ChartAxis::Right).grid && !(left.visible && left.grid));
 }
 
 void TChart::UpdateTicks(ChartAxis which)
@@ -531,7 +686,7 @@ void TChart::UpdateTicks(ChartAxis which)
     }
     const int maxTicks = which == ChartAxis::Bottom ? kBottomTicks : kVerticalTicks;
     const std::vector<AxisTick> ticks =
-        AxisTicks(axis->min(), axis->max(), maxTicks, DecimalSymbol());
+        LinearTicks(axis->min(), axis->max(), maxTicks, DecimalSymbol());
     for (const QString& label : axis->categoriesLabels())
         axis->remove(label);
     axis->setStartValue(axis->min());
@@ -639,6 +794,7 @@ void TChart::SetAxisVisible(ChartAxis axis, bool visible)
 {
     At(axis).visible = visible;
     At(axis).Shown()->setVisible(visible);
+    ApplyGrids();
 }
 
 bool TChart::AxisVisible(ChartAxis axis) const { return At(axis).visible; }
@@ -660,7 +816,7 @@ void TChart::SetAxisTitleColor(ChartAxis axis, const QColor& color)
 void TChart::SetGridVisible(ChartAxis axis, bool visible)
 {
     At(axis).grid = visible;
-    At(axis).Shown()->setGridLineVisible(visible);
+    ApplyGrids();
 }
 
 bool TChart::GridVisible(ChartAxis axis) const { return At(axis).grid; }
@@ -690,9 +846,6 @@ void TChart::SetBackImageInside(bool inside)
 void TChart::SetSeries2BothVerticalAxes(bool both)
 {
     series2Both_ = both;
-    // The right axis then only repeats the left one: no caption of its own
-    // (it had no room beside an axis without labels).
-    At(ChartAxis::Right).Shown()->setTitleVisible(!both);
     AttachSeries();
     FitAxes();
 }
@@ -745,11 +898,20 @@ void TChart::FitAxes()
     const bool xLog = At(ChartAxis::Bottom).logarithmic;
     const bool leftLog = At(ChartAxis::Left).logarithmic;
     const bool rightLog = At(ChartAxis::Right).logarithmic;
+    // A point with a coordinate that is no finite number is not drawn, and
+    // neither of its coordinates scales an axis.
+    const auto finite = [](const TLineSeries* s, int i) {
+        return std::isfinite(s->XValue(i)) && std::isfinite(s->YValue(i));
+    };
     for (int i = 0; i < Series1->Count(); ++i) {
+        if (!finite(Series1, i))
+            continue;
         x.Add(Series1->XValue(i), xLog);
         left.Add(Series1->YValue(i), leftLog);
     }
     for (int i = 0; i < Series2->Count(); ++i) {
+        if (!finite(Series2, i))
+            continue;
         x.Add(Series2->XValue(i), xLog);
         if (series2Both_)
             left.Add(Series2->YValue(i), leftLog);
@@ -763,8 +925,27 @@ void TChart::FitAxes()
         x.Add(bottomSpan_->second, xLog);
     }
 
-    auto apply = [this](ChartAxis which, Range r) {
+    // The axes reach past the points drawn as marks by kPointMargin pixels.
+    const bool drawn1 = Series1->Count() > 0 && Series1->PointsDrawn();
+    const bool drawn2 = Series2->Count() > 0 && Series2->PointsDrawn();
+    const QRectF area = chart()->plotArea();
+    const auto margin = [&](ChartAxis which) {
+        const bool drawn = which == ChartAxis::Bottom ? drawn1 || drawn2
+                           : which == ChartAxis::Left ? drawn1 || (series2Both_ && drawn2)
+                                                      : (series2Both_ ? drawn1 : false) || drawn2;
+        if (!drawn)
+            return 0.0;
+        // Before the first layout the plot is taken as small as it is drawn.
+        const double extent = which == ChartAxis::Bottom
+                                  ? (area.width() > 50.0 ? area.width() : 300.0)
+                                  : (area.height() > 50.0 ? area.height() : 200.0);
+        return std::min(0.25, kPointMargin / extent);
+    };
+
+    auto apply = [&](ChartAxis which, Range r) {
         const Axis& a = At(which);
+        // One value stands in the middle of its axis, clear of its ends.
+        const bool single = !r.Empty() && r.min == r.max;
         if (r.Empty()) {
             r.min = a.logarithmic ? 1.0 : 0.0;
             r.max = a.logarithmic ? 10.0 : 1.0;
@@ -773,10 +954,26 @@ void TChart::FitAxes()
             r.max += pad;
             if (!a.logarithmic || r.min - pad > 0.0)
                 r.min -= pad;
+        }
+        // The range is drawable at once (a range narrower than that would
+        // be widened later, with labels the chart may not draw again).
+        if (r.Empty()) {
         } else if (!a.logarithmic) {
             WidenToDrawable(r.min, r.max);
         } else {
             WidenLogToDrawable(r.min, r.max);
+        }
+        if (const double f = single ? 0.0 : margin(which); f > 0.0 && r.max > r.min) {
+            // A share f of the whole axis on each side.
+            if (a.logarithmic) {
+                const double pad = std::pow(r.max / r.min, f / (1.0 - 2.0 * f));
+                r.min /= pad;
+                r.max *= pad;
+            } else {
+                const double pad = (r.max - r.min) * f / (1.0 - 2.0 * f);
+                r.min -= pad;
+                r.max += pad;
+            }
         }
         // An axis ends at the data (its ticks are round); its labels are
         // made again even when the range stays.

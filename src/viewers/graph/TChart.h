@@ -5,16 +5,28 @@
 // the last one goes behind every point of a smaller or equal x (the order of
 // a stable sort by x), so points of equal x keep the order they came in.
 // Point i is the i-th in that order. The chart shows what the series hold
-// after Refresh(), which also fits each axis to the data it carries: a linear
-// axis runs from the smallest to the largest value drawn on it (a span too
-// small for the chart to draw is widened around its middle to kLeastSpan,
-// or kLeastRelativeSpan of the values), with ticks at whole multiples of a
-// round step; a logarithmic one from the smallest to the largest positive
-// value (a zoom narrows it as it does a linear axis), labelled at its powers
-// of ten where it holds two, else at round values between (1, 2 and 5 times a
-// power of ten, 1 to 9 times, or a linear round step within a decade). A zoom
+// after Refresh(), which also fits each axis to the finite data it carries
+// (points holding an infinity or a NaN are neither drawn nor scaled): a
+// linear axis runs from the smallest to the largest value drawn on it (a span
+// too small for the chart to draw, or for six significant digits to tell its
+// ticks apart, is widened around its middle to kLeastSpan, or
+// kLeastRelativeSpan of the power of ten of the values), with ticks at whole
+// multiples of a round step; a logarithmic one from the smallest to the
+// largest positive value (a zoom narrows it as it does a linear axis),
+// labelled at its powers of ten where it holds two, else at round values
+// between (1, 2 and 5 times a power of ten, 1 to 9 times, or a linear round
+// step within a decade). Labels read as fixed numbers while short, else in
+// the exponent form "5E8", with at most six significant digits. Where the
+// points of a series are drawn, each axis reaches kPointMargin pixels past
+// the outermost ones, so that their marks lie whole inside the plot. A zoom
 // (a rectangle dragged with the left button) is undone by a double-click or
 // ResetZoom().
+//
+// The two series look apart wherever they coincide: Series1 a solid line
+// with filled round marks, Series2 a dashed line with hollow square marks
+// drawn over them, larger. Only the left axis draws horizontal grid lines
+// (the right axis's would fall between them); with equal scales the right
+// axis repeats the left's labels and keeps its caption.
 #pragma once
 
 #include <QChartView>
@@ -71,6 +83,11 @@ public:
     void SetMarksDrawEvery(int n) { marksDrawEvery_ = n; }
     int MarksDrawEvery() const { return marksDrawEvery_; }
 
+    // The look that tells the series apart: 0 a solid line and filled round
+    // marks, 1 a dashed line and hollow square marks.
+    void SetStyle(int style);
+    int Style() const { return style_; }
+
     QLineSeries* Line() const { return line_; }
     QScatterSeries* Marks() const { return marks_; }
     // Hands the points to the drawn series.
@@ -99,6 +116,10 @@ private:
     // The points the line series draws: all of them, or the envelope over
     // the shown x range of a long line.
     QList<QPointF> LinePoints() const;
+    QList<QPointF> AllLinePoints() const;
+    // The marks of the drawn points: shown while PointsDrawn(), in the
+    // series' style and colour.
+    void ApplyMarks();
 
     QLineSeries* line_;
     QScatterSeries* marks_;
@@ -113,6 +134,7 @@ private:
     double shownHi_ = 0.0;
     bool marksArrowVisible_ = true;
     int marksDrawEvery_ = 1;
+    int style_ = 0;
 };
 
 enum class ChartAxis { Bottom = 0, Left = 1, Right = 2 };
@@ -172,7 +194,11 @@ public:
     // right one; true for no values.
     bool AllPositive(ChartAxis axis) const;
     static constexpr double kLeastSpan = 1e-11;
-    static constexpr double kLeastRelativeSpan = 1e-9;
+    static constexpr double kLeastRelativeSpan = 1e-4;
+    // The marks drawn at points: their size, and how far an axis reaches
+    // past the outermost drawn point (half a mark and two pixels).
+    static constexpr double kMarkSize = 14.0;
+    static constexpr double kPointMargin = kMarkSize / 2.0 + 2.0;
     static constexpr int kBottomTicks = 11;
     static constexpr int kVerticalTicks = 11;
 
@@ -213,6 +239,9 @@ private:
     // The ticks and labels of an axis for its present range.
     void UpdateTicks(ChartAxis which);
     void UpdateLogTicks(ChartAxis which);
+    // Grid lines of the vertical axes: the right axis draws none while the
+    // left one draws its own.
+    void ApplyGrids();
     Axis& At(ChartAxis a) { return axes_[static_cast<int>(a)]; }
     const Axis& At(ChartAxis a) const { return axes_[static_cast<int>(a)]; }
 

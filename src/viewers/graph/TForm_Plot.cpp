@@ -456,8 +456,10 @@ void TForm_Plot::ApplyChartSettings()
     Chart1->SetGridVisible(ChartAxis::Left, ShowGridY != 0);
     Chart1->SetGridVisible(ChartAxis::Right, ShowGridY != 0);
     Chart1->SetGridVisible(ChartAxis::Bottom, ShowGridX != 0);
+    // With equal scales the right axis repeats the left one's labels, which
+    // keep room for its caption (the name of the second curve).
     Chart1->SetSeries2BothVerticalAxes(EqualScales != 0);
-    Chart1->SetLabelsVisible(ChartAxis::Right, EqualScales == 0);
+    Chart1->SetLabelsVisible(ChartAxis::Right, true);
     Chart1->Refresh();
 }
 

@@ -3,6 +3,7 @@
 #include "viewers/lobes/SceneDraw.h"
 
 #include "files/PlotRecords.h"
+#include "widgets/AxisTicks.h"
 
 #include <GL/gl.h>
 
@@ -15,6 +16,9 @@
 namespace {
 
 constexpr double kDegrees = 180.0 / std::numbers::pi;
+// The colour bar's height in pixels, and the most labels along it.
+constexpr float kBarHeight = 360.0f;
+constexpr int kBarLabels = 11;
 
 const char* const kLengthTexts[] = {"um", "mm", "cm", "m", "in", "ft"};
 constexpr double kLengthFactors[] = {1e6, 1000, 100, 1, 39.37007874015748, 3.280839895013123};
@@ -25,13 +29,6 @@ std::string Format(const char* format, A... args)
     char buffer[100];
     std::snprintf(buffer, sizeof buffer, format, args...);
     return buffer;
-}
-
-// A shown limit to two significant digits, as printed and read back.
-double TwoDigits(float v)
-{
-    const std::string text = Format("%1.2g", static_cast<double>(v));
-    return std::strtod(text.c_str(), nullptr);
 }
 
 // A figure as shown: what lies within a millionth of `scale` (the largest
@@ -50,18 +47,36 @@ void Text(SceneGL& gl, float x, float y, const std::string& text)
 
 }  // namespace
 
-std::vector<std::string> BarLabels(float shownMax, float shownMin)
+std::vector<BarLabel> BarLabels(float shownMax, float shownMin)
 {
-    const double top = TwoDigits(shownMax);
-    const double bottom = TwoDigits(shownMin);
-    std::vector<std::string> labels;
+    const double top = shownMax;
+    const double bottom = shownMin;
+    std::vector<BarLabel> labels;
     const double scale = std::max(std::fabs(top), std::fabs(bottom));
-    // Equal limits (a flat quantity) have one level to name: the top mark's.
-    const bool flat = top == bottom;
-    for (int i = 0; i <= 20; ++i)
-        labels.push_back(flat && i < 20
-                             ? std::string()
-                             : Format("%1.4g", Shown(bottom + i * 0.05 * (top - bottom), scale)));
+    const auto text = [](double v, int digits) {
+        return v == 0.0 ? std::string("0") : Format("%.*g", digits, v);
+    };
+    const double step = NiceTickStep(bottom, top, kBarLabels);
+    // The significant digits a multiple of the step needs.
+    const int digits = step > 0.0 ? static_cast<int>(std::floor(std::log10(scale) + 1e-9) -
+                                                     std::floor(std::log10(step) + 1e-9)) +
+                                        1
+                                  : 0;
+    // Equal limits (a flat quantity), or limits no six significant digits
+    // tell apart, have one level to name: the top's.
+    if (!(top > bottom) || step == 0.0 || digits > 6) {
+        labels.push_back({1.0f, text(top, 6)});
+        return labels;
+    }
+    const double slack = step * 1e-6;
+    const double first = std::ceil((bottom - slack) / step);
+    const double last = std::floor((top + slack) / step);
+    for (double k = first; k <= last; k += 1.0) {
+        const double value = k == 0.0 ? 0.0 : k * step;
+        const float at =
+            static_cast<float>(std::clamp((value - bottom) / (top - bottom), 0.0, 1.0));
+        labels.push_back({at, text(value, std::max(1, digits))});
+    }
     return labels;
 }
 
@@ -180,11 +195,15 @@ void DrawOverlay(SceneGL& gl, const OverlayInput& in)
     gl.Vertex2f(w - 95, hd - 380);
     gl.Vertex2f(w - 75, hd - 380);
     gl.End();
+    // Tick marks at the labelled levels inside the bar.
+    const std::vector<BarLabel> labels = BarLabels(in.shownScaleMax, in.shownScaleMin);
     gl.Color3f(0.0f, 0.0f, 0.0f);
     gl.Begin(GL_LINES);
-    for (int k = 1; k <= 19; ++k) {
-        gl.Vertex2f(w - 75, hd - 20 - 18.0f * k);
-        gl.Vertex2f(w - 80, hd - 20 - 18.0f * k);
+    for (const BarLabel& label : labels) {
+        if (label.at <= 0.0f || label.at >= 1.0f)
+            continue;
+        gl.Vertex2f(w - 75, hd - 380 + kBarHeight * label.at);
+        gl.Vertex2f(w - 80, hd - 380 + kBarHeight * label.at);
     }
     gl.End();
 
@@ -204,12 +223,10 @@ void DrawOverlay(SceneGL& gl, const OverlayInput& in)
     }
     gl.End();
 
-    // Bar labels from the bottom up.
+    // Bar labels beside their levels.
     gl.Color3f(0.0f, 0.0f, 0.0f);
-    const std::vector<std::string> labels = BarLabels(in.shownScaleMax, in.shownScaleMin);
-    for (int i = 0; i <= 20; ++i)
-        if (!labels[i].empty())
-            Text(gl, w - 70, hd - 383 + 18.0f * i, labels[i]);
+    for (const BarLabel& label : labels)
+        Text(gl, w - 70, hd - 383 + kBarHeight * label.at, label.text);
 
     // Product name.
     const float nameY = hd - 0.78f * static_cast<float>(in.windowHeight);

@@ -117,9 +117,17 @@ struct OverlayInput {
     // The reason the quantity is left out (LobesView::LeftOut), or null.
     const char* leftOut = nullptr;
 };
-// The 21 bar labels from the bottom up, for the shown limits; when the
-// limits are equal (as shown, to two digits) only the top one is not empty.
-std::vector<std::string> BarLabels(float shownMax, float shownMin);
+// A label of the colour bar: where it stands (0 the bottom of the bar, 1 its
+// top) and its text.
+struct BarLabel {
+    float at = 0.0f;
+    std::string text;
+};
+// The bar labels from the bottom up, for the shown limits: every whole
+// multiple of a 1-2-5 step between them (eleven at most), each at the level
+// of its value and named exactly. Equal limits, or limits no six significant
+// digits tell apart, have one label: the top's.
+std::vector<BarLabel> BarLabels(float shownMax, float shownMin);
 // The geometry lines of the plot (far field four, currents one, near field three).
 std::vector<std::string> GeometryLines(const PlotData& plot, double waveImpedance);
 // The quantity line of a code with its unit; empty for a code outside 0 to 44.

@@ -4,6 +4,7 @@
 #include "files/PlotRecords.h"
 #include "viewers/radial/CText.h"
 #include "viewers/radial/RadialState.h"
+#include "widgets/AxisTicks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -469,7 +470,7 @@ std::string ComputeChartValues()
         chart.BackValue = back;
         const double setting = UserMaximum[slot];
         const double s = setting == 0.0 ? m1 : setting;
-        chart.RingStep = (setting == 0.0 ? chart.MaxValue : setting) / chart.RingCount;
+        chart.RingStep = NiceTickStep(0.0, s, chart.RingCount + 1);
         chart.ScaleMax = s;
         if (s > 0.0) {
             for (std::uint16_t i = 0; i < n1; ++i)
@@ -535,7 +536,7 @@ std::string ComputeChartValues()
     const bool automatic = setting == AutomaticMaximum(static_cast<int>(slot));
     const double s = automatic ? m1 : setting - offset + depth;
     chart.ScaleMax = automatic ? chart.MaxValue : setting;
-    chart.RingStep = depth / chart.RingCount;
+    chart.RingStep = NiceTickStep(0.0, depth, chart.RingCount + 1);
     const auto normalise = [s, depth](double value) {
         if (depth > 0.0)
             return std::max(0.0, 1.0 - (s - value) / depth);

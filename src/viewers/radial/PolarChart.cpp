@@ -44,6 +44,72 @@ double ChartGeometry::RadiusOf(double v) const
     return radius * std::pow(0.89, 0.5 * dbDepth * (1.0 - v));
 }
 
+namespace {
+
+// The smallest of 1, 2 and 5 times a power of ten at or above x (> 0).
+double RoundAtLeast(double x)
+{
+    const double power = std::pow(10.0, std::floor(std::log10(x)));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * power >= x * (1.0 - 1e-9))
+            return m * power;
+    return 10.0 * power;
+}
+
+// A ring value at a whole multiple of `step`, named with the decimals the
+// step needs (zero as "0").
+std::string RingLabel(double value, double step)
+{
+    if (std::fabs(value) < step * 1e-6)
+        return "0";
+    const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
+    if (decimals > 6 || std::fabs(value) >= 1e7)
+        return CText("%.6g", value);
+    return CText("%.*f", decimals, value);
+}
+
+}  // namespace
+
+std::vector<RingMark> PolarChart::Rings(std::uint8_t logScale, double dbDepth) const
+{
+    std::vector<RingMark> rings{{1.0, ScaleMax, CText("%.4g", ScaleMax)}};
+    if (Flat || !std::isfinite(ScaleMax))
+        return rings;
+    const double s = ScaleMax;
+    const bool decibels = ValueKind == 2;
+    if (logScale == 0) {
+        // The centre is ScaleMax less the depth (decibels) or zero.
+        const double span = decibels ? dbDepth : s;
+        const double base = s - span;
+        const double step = RingStep;
+        if (!(step > 0.0) || !(span > 0.0) || !std::isfinite(span))
+            return rings;
+        for (double k = std::ceil(s / step) - 1.0;; k -= 1.0) {
+            const double v = k == 0.0 ? 0.0 : k * step;
+            const double share = (v - base) / span;
+            if (share <= 1e-9)
+                break;
+            if (share < 1.0 - 1e-9)
+                rings.push_back({share, v, RingLabel(v, step)});
+        }
+        return rings;
+    }
+    const double span = decibels ? dbDepth : s;
+    if (!(span > 0.0) || !std::isfinite(span))
+        return rings;
+    const double step = RoundAtLeast(0.04 * span);
+    for (double k = std::ceil(s / step) - 1.0;; k -= 1.0) {
+        const double v = k == 0.0 ? 0.0 : k * step;
+        const double u = (s - v) / span;  // below the outer ring, as a share of the span
+        if (u > 0.5 + 1e-9)
+            break;
+        if (u <= 1e-9 || (u > 0.2 + 1e-9 && std::fmod(std::fabs(k), 2.0) != 0.0))
+            continue;
+        rings.push_back({std::pow(0.89, 0.5 * dbDepth * u), v, RingLabel(v, step)});
+    }
+    return rings;
+}
+
 platform::CanvasPoint ChartGeometry::PointOf(double v, double angle) const
 {
     const double r = RadiusOf(v);
@@ -227,7 +293,6 @@ void PolarChart::DrawGrid(std::uint8_t cutFlag1, std::uint8_t cutFlag2, platform
     platform::Canvas& c = *Canvas;
     const int cx = Width / 2;
     const int cy = Height / 2;
-    const int d = Diameter;
     const int half = Diameter / 2;
     const double dd = Diameter;
 
@@ -248,13 +313,9 @@ void PolarChart::DrawGrid(std::uint8_t cutFlag1, std::uint8_t cutFlag2, platform
     c.SetPenStyle(platform::PenStyle::Dot);
     c.SetPenColor(GridColor);
     const auto ring = [&](int r) { c.Ellipse(cx - r, cy - r, cx + r, cy + r); };
-    if (logScale != 0) {
-        for (const int k : {0, 5, 10, 15, 20, 30, 40, 50})
-            ring(Trunc(std::pow(0.89, 0.005 * k * dbDepth) * dd * 0.5));
-    } else if (RingCount > 0) {
-        for (int k = RingCount; k >= 1; --k)
-            ring((d * k) / (2 * RingCount));
-    }
+    const std::vector<RingMark> rings = Rings(logScale, dbDepth);
+    for (const RingMark& r : rings)
+        ring(Trunc(r.share * dd * 0.5));
 
     // Spokes between the axes, computed in single precision.
     for (int k = 1; k <= SpokeCount; ++k) {
@@ -275,7 +336,7 @@ void PolarChart::DrawGrid(std::uint8_t cutFlag1, std::uint8_t cutFlag2, platform
     // where its text would cover one kept already or come closer to it than
     // half a space (texts that close read as one word).
     const int valueTop = cy + 6;
-    const std::string outerValue = CText("%1.2g", ScaleMax);
+    const std::string outerValue = rings.front().label;
     const int gap = c.TextWidth(" ") / 2;
     struct Extent {
         int left;
@@ -290,21 +351,8 @@ void PolarChart::DrawGrid(std::uint8_t cutFlag1, std::uint8_t cutFlag2, platform
         kept.push_back(e);
         c.TextOut(x, valueTop, text);
     };
-    if (!Flat && logScale == 0) {
-        for (int k = 1; k <= 4; ++k)
-            ringValue(cx + (d * (5 - k)) / 10 + 2, CText("%1.2g", ScaleMax - k * RingStep));
-    } else if (!Flat) {
-        static const double kDb[] = {0.05, 0.10, 0.15, 0.20, 0.30};
-        static const double kLinear[] = {0.95, 0.90, 0.85, 0.80, 0.70};
-        static const double kPlace[][2] = {{0.025, 2}, {0.05, 2}, {0.075, 2}, {0.1, 1}, {0.15, 1}};
-        for (int i = 0; i < 5; ++i) {
-            const double value =
-                ValueKind == 2 ? ScaleMax - kDb[i] * dbDepth : ScaleMax * kLinear[i];
-            const int x =
-                Trunc(std::pow(0.89, kPlace[i][0] * dbDepth) * dd * 0.5 + cx + kPlace[i][1]);
-            ringValue(x, CText("%1.2g", value));
-        }
-    }
+    for (std::size_t i = 1; i < rings.size(); ++i)
+        ringValue(cx + Trunc(rings[i].share * dd * 0.5) + 2, rings[i].label);
 
     // Axes.
     c.SetBrushColor(background);

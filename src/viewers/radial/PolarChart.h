@@ -14,6 +14,7 @@
 #include "platform/Canvas.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The screen point of value v at angle a.
@@ -47,6 +48,14 @@ double RoundTinyToZero(double x);
 // more wraps around; 360 itself and tiny values read 0).
 double ShownDegrees(double radians);
 
+// A ring of the grid: its radius as a share of the outer ring's, the value
+// it stands at and the label that names that value.
+struct RingMark {
+    double share = 1.0;
+    double value = 0.0;
+    std::string label;
+};
+
 class PolarChart {
 public:
     PolarChart() = default;
@@ -74,6 +83,9 @@ public:
     double MaxAngle = 0.0;
     double RearValue = 0.0;
     double BackValue = 0.0;
+    // The value between neighbouring rings of the linear scale: 1, 2 or 5
+    // times a power of ten, the least that puts at most RingCount rings up
+    // to ScaleMax (0 when there is none).
     double RingStep = 0.0;
     double ScaleMax = 0.0;
     std::uint16_t MaxIndex = 0;
@@ -136,4 +148,14 @@ public:
                        double dbDepth);
 
     ChartGeometry Geometry(bool horizontal, std::uint8_t logScale, double dbDepth) const;
+
+    // The rings of the grid, the outer one first (at ScaleMax, named by its
+    // value to four significant digits), then the inner ones from the
+    // outside in, each at a whole multiple of a round step and named exactly.
+    // Linear scale: the multiples of RingStep below ScaleMax. Logarithmic
+    // scale: multiples of a 1-2-5 step near a twentieth of the span (the
+    // depth of a decibel quantity, else ScaleMax) down to a fifth of it
+    // below ScaleMax, then every second one down to half of it. A flat
+    // quantity has its outer ring alone.
+    std::vector<RingMark> Rings(std::uint8_t logScale, double dbDepth) const;
 };

@@ -415,7 +415,7 @@ void TForm_Plot::DrawInfoText()
                         ShownDegrees(chart.MaxAngle)));
     }
     if (LogScale == 0 && !chart.LeftOut) {
-        c.TextOut(12, 30, CText("%1.2g %s/Div", chart.RingStep, unit.c_str()));
+        c.TextOut(12, 30, CText("%g %s/Div", chart.RingStep, unit.c_str()));
         shift = 0;
     }
 

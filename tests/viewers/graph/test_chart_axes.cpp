@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QChart>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLineSeries>
 #include <QLogValueAxis>
 #include <QMouseEvent>
@@ -135,7 +137,7 @@ TEST_F(ChartAxes, TinyValuesGetTheirOwnAxisAndLabels)
     const QStringList labels = chart.TickLabels(ChartAxis::Left);
     EXPECT_NE(labels, before);
     EXPECT_TRUE(labels.contains("0"));
-    EXPECT_TRUE(labels.contains("1e-12"));
+    EXPECT_TRUE(labels.contains("1E-12"));
     ExpectRoundTicks(ChartAxis::Left);
 }
 
@@ -202,30 +204,45 @@ TEST_F(ChartAxes, ZoomHasRoundTicksAndAWayBack)
     EXPECT_NEAR(0.5 * (lo + hi), 100.0, 1e-12);
     const QStringList labels = chart.TickLabels(ChartAxis::Bottom);
     ASSERT_FALSE(labels.isEmpty());
-    EXPECT_EQ(labels.front(), "99.99999996");
-    EXPECT_EQ(labels.back(), "100.00000005");
+    EXPECT_EQ(labels.front(), "99.995");
+    EXPECT_EQ(labels.back(), "100.005");
 }
 
-TEST_F(ChartAxes, EqualScalesLeaveNoRightCaption)
+// With equal scales and without, both vertical axes show their captions
+// whole (the names of the two curves) and their labels; equal scales label
+// the right axis as the left one.
+TEST_F(ChartAxes, BothCaptionsShowWholeWithEqualScalesToo)
 {
     TwoPlots = 1;
     Load(SamplePlot(1, 10));
     TChart& chart = *window->Chart1;
     QAbstractAxis* right = nullptr;
     for (QAbstractAxis* a : chart.chart()->axes(Qt::Vertical))
-        if (a->alignment() == Qt::AlignRight)
+        if (a->alignment() == Qt::AlignRight && a->isVisible())
             right = a;
     ASSERT_NE(right, nullptr);
     ASSERT_EQ(chart.AxisTitle(ChartAxis::Right), "Phase [deg]");
+    const QString leftTitle = chart.AxisTitle(ChartAxis::Left);
+    ASSERT_FALSE(leftTitle.isEmpty());
     for (int equal : {1, 0}) {
         SCOPED_TRACE(equal);
         EqualScales = static_cast<std::uint8_t>(equal);
         window->ApplyChartSettings();
         window->DrawPlot();
+        QApplication::processEvents();
         EXPECT_TRUE(right->isVisible());
-        EXPECT_EQ(right->isTitleVisible(), equal == 0);
-        EXPECT_EQ(right->labelsVisible(), equal == 0);
-        EXPECT_EQ(right->titleText(), "Phase [deg]");
+        EXPECT_TRUE(right->isTitleVisible());
+        EXPECT_TRUE(right->labelsVisible());
+        if (equal) {
+            EXPECT_EQ(chart.TickLabels(ChartAxis::Right), chart.TickLabels(ChartAxis::Left));
+        }
+        // The captions as drawn: whole, not cut to "...".
+        QStringList drawn;
+        for (QGraphicsItem* item : chart.scene()->items())
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+                drawn << text->toPlainText();
+        EXPECT_TRUE(drawn.contains("Phase [deg]")) << drawn.join(" | ").toStdString();
+        EXPECT_TRUE(drawn.contains(leftTitle)) << drawn.join(" | ").toStdString();
     }
 }
 
@@ -255,7 +272,7 @@ TEST_F(ChartAxes, LogarithmicAxisFitsItsDataAndLabelsIt)
         {"small values",
          {2e-5, 7e-5},
          {2e-5, 7e-5},
-         {"2e-05", "3e-05", "4e-05", "5e-05", "6e-05", "7e-05"}},
+         {"2E-5", "3E-5", "4E-5", "5E-5", "6E-5", "7E-5"}},
         {"across two powers", {3.0, 300.0}, {3.0, 300.0}, {"10", "100"}},
         {"powers of ten at both ends", {0.01, 1.0}, {0.01, 1.0}, {"0.01", "0.1", "1"}},
     };

@@ -149,12 +149,14 @@ TEST_F(GraphSettings, ChartTakesTheSettings)
         int width;
         bool points, marks, arrows;
         int every;
+        // The right axis keeps its labels with equal scales too (they make
+        // room for its caption).
         bool gridX, gridY, both, rightLabels;
     };
     const Case cases[] = {
         {"defaults", "", false, false, true, 2, false, false, true, 1, true, true, false, true},
         {"all changed", SettingsFile(3, 2, 0, 50.0, {0, 1, 1, 1, 4, 0, 0, 1, 1}), true, true, false,
-         1, true, true, false, 4, false, false, true, false},
+         1, true, true, false, 4, false, false, true, true},
         {"log x", SettingsFile(2, 2, 0, 50.0, {1, 2, 0, 1, 1, 1, 0, 1, 0}), true, false, true, 2,
          false, true, true, 1, true, false, false, true},
         {"log y", SettingsFile(1, 2, 0, 50.0, {1, 2, 0, 0, 1, 0, 1, 1, 0}), false, true, true, 2,

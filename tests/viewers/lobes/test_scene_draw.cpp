@@ -408,22 +408,58 @@ TEST(Wires, SourceDiscAndLoadSegment)
 
 // ---- Overlay ----
 
-TEST(Overlay, BarLabels)
+// The bar's labels stand at whole multiples of a 1-2-5 step of its range
+// (not at twentieths of it: 2.7, 1.365, 0.03), each at the level of its value
+// and named exactly, with six significant digits at most; zero reads 0.
+TEST(Overlay, BarLabelsAreRoundAndStandAtTheirValues)
 {
-    const auto round = BarLabels(100.0f, 0.0f);
-    ASSERT_EQ(round.size(), 21u);
-    for (int i = 0; i <= 20; ++i)
-        EXPECT_EQ(round[i], std::to_string(5 * i));
-    const auto rounded = BarLabels(2.345f, 0.0123f);
-    EXPECT_EQ(rounded[0], "0.012");
-    EXPECT_EQ(rounded[20], "2.3");
-    EXPECT_EQ(rounded[10], "1.156");
-    // A label where zero is meant reads 0, not the rounding noise of the
-    // single precision limits.
-    const auto across = BarLabels(0.3f, -0.3f);
-    EXPECT_EQ(across[10], "0");
-    EXPECT_EQ(across[9], "-0.03");
-    EXPECT_EQ(across[11], "0.03");
+    struct Case {
+        float max, min;
+    } cases[] = {{100.0f, 0.0f},    {54.0f, 0.0f},  {27.3f, 0.0f},    {0.6f, 0.0f},
+                 {2.345f, 0.0123f}, {0.3f, -0.3f},  {-10.0f, -40.0f}, {1e9f, 2e8f},
+                 {3e-10f, 1e-10f},  {2.001f, 2.0f}, {0.02f, 0.015f},  {1.761f, -38.239f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.max) + " .. " + std::to_string(c.min));
+        const std::vector<BarLabel> labels = BarLabels(c.max, c.min);
+        ASSERT_GE(labels.size(), 2u);
+        ASSERT_LE(labels.size(), 11u);
+        const double lo = c.min, hi = c.max;
+        // The step: 1, 2 or 5 times a power of ten.
+        const double first = std::strtod(labels[0].text.c_str(), nullptr);
+        const double rough = std::strtod(labels[1].text.c_str(), nullptr) - first;
+        const double unit = std::pow(10.0, std::floor(std::log10(rough) + 1e-9));
+        const double mantissa = std::round(rough / unit);
+        EXPECT_TRUE(mantissa == 1.0 || mantissa == 2.0 || mantissa == 5.0) << rough;
+        const double step = mantissa * unit;
+        std::vector<double> values;
+        for (const BarLabel& l : labels) {
+            SCOPED_TRACE(l.text);
+            char* end = nullptr;
+            const double v = std::strtod(l.text.c_str(), &end);
+            EXPECT_EQ(*end, '\0');
+            EXPECT_NEAR(v / step, std::round(v / step), 1e-6);
+            EXPECT_GE(v, lo - step * 1e-6);
+            EXPECT_LE(v, hi + step * 1e-6);
+            EXPECT_NEAR(l.at, (v - lo) / (hi - lo), 1e-4);
+            if (v == 0.0) {
+                EXPECT_EQ(l.text, "0");
+            }
+            std::string digits;
+            for (char ch : l.text.substr(0, l.text.find('e')))
+                if (ch >= '0' && ch <= '9')
+                    digits += ch;
+            digits.erase(0, digits.find_first_not_of('0'));
+            if (l.text.find('.') == std::string::npos && l.text.find('e') == std::string::npos)
+                digits.erase(digits.find_last_not_of('0') + 1);
+            EXPECT_LE(digits.size(), 6u);
+            values.push_back(v);
+        }
+        EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+        EXPECT_EQ(std::adjacent_find(values.begin(), values.end()), values.end());
+        // Neighbours one step apart.
+        for (std::size_t i = 1; i < values.size(); ++i)
+            EXPECT_NEAR(values[i] - values[i - 1], step, step * 1e-6);
+    }
 }
 
 TEST(Overlay, EqualLimitsHaveOnlyTheTopLabel)
@@ -434,14 +470,13 @@ TEST(Overlay, EqualLimitsHaveOnlyTheTopLabel)
     } cases[] = {{-100.0f, -100.0f, "-100"},
                  {0.0f, 0.0f, "0"},
                  {1.5f, 1.5f, "1.5"},
-                 // Equal as shown, to two digits.
-                 {2.001f, 2.0f, "2"}};
+                 // No six significant digits tell these apart.
+                 {1000.0001f, 1000.0f, "1000"}};
     for (const Case& c : cases) {
         const auto labels = BarLabels(c.max, c.min);
-        ASSERT_EQ(labels.size(), 21u);
-        EXPECT_EQ(labels[20], c.top);
-        for (int i = 0; i < 20; ++i)
-            EXPECT_EQ(labels[i], "") << c.top << " label " << i;
+        ASSERT_EQ(labels.size(), 1u) << c.top;
+        EXPECT_EQ(labels[0].text, c.top);
+        EXPECT_EQ(labels[0].at, 1.0f);
     }
 }
 
@@ -608,7 +643,11 @@ TEST(Overlay, TitleCentreAndTexts)
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Radiation Pattern [dB]"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Max: 0"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Min: -30"), texts.end());
-    EXPECT_EQ(rec.Count("Vertex2f"), 4u + 38u + 480u);
+    // The bar's frame, a tick mark at each labelled level inside it (-25 to
+    // -5 in steps of 5) and 120 bands.
+    EXPECT_EQ(rec.Count("Vertex2f"), 4u + 2u * 5u + 480u);
+    for (const char* label : {"-30", "-25", "-20", "-15", "-10", "-5", "0"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), label), texts.end()) << label;
 }
 
 }  // namespace

@@ -49,9 +49,9 @@ struct FlatCase {
 
 const FlatCase kFlatCases[] = {
     {"AxialRatioDbOfNoisyLinear", NoisyLinearField(), 16, 1, "Max: -100 dB (uniform pattern)",
-     "-1e+02", "-100"},
+     "-100", "-100"},
     {"AxialRatioDbOfNoisyLinearLinearScale", NoisyLinearField(), 16, 0,
-     "Max: -100 dB (uniform pattern)", "-1e+02", "-100"},
+     "Max: -100 dB (uniform pattern)", "-100", "-100"},
     {"AxialRatioOfNoisyLinear", NoisyLinearField(), 15, 1, "Max: 0  (uniform pattern)", "0", "0"},
     {"AxialRatioOfNoisyLinearLinearScale", NoisyLinearField(), 15, 0, "Max: 0  (uniform pattern)",
      "0", "0"},
@@ -139,9 +139,10 @@ TEST_F(FlatQuantities, APatternWithABeamKeepsItsReadOuts)
     EXPECT_EQ(TextAt(canvas, 12, 10), "Max: 1.2 V/m @ 90°");
     for (const char* prefix : {"Beamwidth", "Rear", "Back", "Front/Rear", "Front/Back"})
         EXPECT_TRUE(Drawn(prefix)) << prefix;
-    // Every inner ring labelled but the one at 0.8 of the peak ("0.96"), which
-    // would run into the "1" beside it; the outer ring's value last.
-    EXPECT_EQ(RingLabels(), (std::vector<std::string>{"1.1", "1.1", "1", "0.84", "1.2"}));
+    // The inner rings at round values, each named exactly, but those whose
+    // labels would run into one further out; the outer ring's value last.
+    EXPECT_EQ(RingLabels(),
+              (std::vector<std::string>{"1.15", "1.10", "1.05", "0.90", "0.70", "1.2"}));
     EXPECT_EQ(BeamLines(), 1);
 }
 

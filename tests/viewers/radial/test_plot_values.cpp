@@ -284,14 +284,11 @@ TEST_F(PlotValues, RingLabelsNameTheLevelsDrawnOnTheirRings)
         const ChartGeometry g = chart.Geometry(true, LogScale, DBDepth);
         // The labels as the grid writes them, with the radius of their ring.
         std::vector<std::pair<double, double>> labels;
-        if (c.log == 0) {
-            for (int k = 1; k <= 4; ++k)
-                labels.push_back({chart.ScaleMax - k * chart.RingStep, g.radius * (5 - k) / 5.0});
-        } else {
-            for (const double f : {0.05, 0.10, 0.15, 0.20, 0.30})
-                labels.push_back(
-                    {chart.ScaleMax - f * DBDepth, g.radius * std::pow(0.89, 0.5 * f * DBDepth)});
-        }
+        const std::vector<RingMark> rings = chart.Rings(LogScale, DBDepth);
+        for (std::size_t k = 1; k < rings.size(); ++k)
+            labels.push_back(
+                {std::strtod(rings[k].label.c_str(), nullptr), g.radius * rings[k].share});
+        EXPECT_GE(labels.size(), 3u) << c.name;
         int checked = 0;
         for (const auto& [label, ringRadius] : labels) {
             for (int i = 0; i <= 160; ++i) {

@@ -3,6 +3,7 @@
 
 #include "support/TestNames.h"
 #include "viewers/radial/CText.h"
+#include "widgets/AxisTicks.h"
 
 #include <random>
 
@@ -237,22 +238,10 @@ std::vector<RingText> RingPlaces(const PolarChart& chart, std::uint8_t logScale,
 {
     const int cx = chart.Width / 2;
     const double dd = chart.Diameter;
-    std::vector<RingText> places{{cx + chart.Diameter / 2 + 2, CText("%1.2g", chart.ScaleMax)}};
-    if (logScale == 0) {
-        for (int k = 1; k <= 4; ++k)
-            places.push_back({cx + (chart.Diameter * (5 - k)) / 10 + 2,
-                              CText("%1.2g", chart.ScaleMax - k * chart.RingStep)});
-    } else {
-        const double f[] = {0.05, 0.10, 0.15, 0.20, 0.30};
-        const double place[][2] = {{0.025, 2}, {0.05, 2}, {0.075, 2}, {0.1, 1}, {0.15, 1}};
-        for (int i = 0; i < 5; ++i) {
-            const double value = chart.ValueKind == 2 ? chart.ScaleMax - f[i] * depth
-                                                      : chart.ScaleMax * (1.0 - f[i]);
-            places.push_back({static_cast<int>(std::pow(0.89, place[i][0] * depth) * dd * 0.5 + cx +
-                                               place[i][1]),
-                              CText("%1.2g", value)});
-        }
-    }
+    const std::vector<RingMark> rings = chart.Rings(logScale, depth);
+    std::vector<RingText> places{{cx + chart.Diameter / 2 + 2, rings.front().label}};
+    for (std::size_t i = 1; i < rings.size(); ++i)
+        places.push_back({cx + static_cast<int>(rings[i].share * dd * 0.5) + 2, rings[i].label});
     return places;
 }
 
@@ -266,7 +255,95 @@ std::vector<RingText> RingTexts(const platform::RecordingCanvas& canvas, const P
     return texts;
 }
 
+// Every ring value written stands just right of a ring drawn where that
+// value lies (linear: at value / ScaleMax of the outer radius, or for
+// decibels at 1 - (ScaleMax - value) / depth of it; logarithmic: at
+// 0.89^(dB / 2) below the outer ring for decibels, where dB is the value's
+// distance below ScaleMax as a share of the depth times the depth, or that
+// share of ScaleMax for other values); the outer ring names ScaleMax to four
+// significant digits and the inner ones whole multiples of one 1-2-5 step.
+void ExpectRingsNamedByTheirValues(const platform::RecordingCanvas& canvas, const PolarChart& chart,
+                                   std::uint8_t logScale, double depth)
+{
+    const int cx = chart.Width / 2;
+    const double outer = chart.Diameter / 2;
+    std::vector<int> radii;
+    for (const auto& op : canvas.ops)
+        if (op.kind == Op::Ellipse && op.points[0].y + op.points[1].y == 2 * (chart.Height / 2))
+            radii.push_back(op.points[1].x - cx);
+    const std::vector<RingText> drawn = RingTexts(canvas, chart);
+    ASSERT_FALSE(drawn.empty());
+    const bool decibels = chart.ValueKind == 2;
+    const double span = decibels ? depth : chart.ScaleMax;
+    std::vector<double> inner;
+    for (const RingText& t : drawn) {
+        SCOPED_TRACE(t.text);
+        char* end = nullptr;
+        const double v = std::strtod(t.text.c_str(), &end);
+        ASSERT_EQ(*end, '\0');
+        const int r = t.x - 2 - cx;
+        if (r == static_cast<int>(outer) || r == chart.Diameter / 2) {
+            EXPECT_NEAR(v, chart.ScaleMax, 5e-4 * std::fabs(chart.ScaleMax));
+            continue;
+        }
+        inner.push_back(v);
+        const double u = (chart.ScaleMax - v) / span;
+        const double share = logScale == 0 ? 1.0 - u : std::pow(0.89, 0.5 * depth * u);
+        // A ring drawn at that place, the label beside it.
+        EXPECT_NE(std::find(radii.begin(), radii.end(), r), radii.end());
+        EXPECT_NEAR(r, share * chart.Diameter * 0.5, 1.0);
+    }
+    if (inner.size() >= 2) {
+        std::sort(inner.begin(), inner.end());
+        double least = inner[1] - inner[0];
+        for (std::size_t i = 2; i < inner.size(); ++i)
+            least = std::min(least, inner[i] - inner[i - 1]);
+        const double unit = std::pow(10.0, std::floor(std::log10(least) + 1e-9));
+        const double m = std::round(least / unit);
+        const double step = (m == 3.0 || m == 4.0) ? unit : m * unit;
+        for (double v : inner)
+            EXPECT_NEAR(v / step, std::round(v / step), 1e-6) << v << " step " << step;
+    }
+}
+
 }  // namespace
+
+// Ring values name the values their rings are at: a 10.49 V/m outer ring
+// reads 10.49, not 10; a 1.761 dBi one 1.761, not 1.8; the inner rings stand
+// at round values and read them exactly.
+TEST(PolarChart, RingValuesNameTheRingsTheyStandBeside)
+{
+    struct Case {
+        const char* name;
+        std::uint8_t logScale;
+        std::int32_t valueKind;
+        double scaleMax, depth;
+    };
+    for (const Case c : {
+             Case{"linear 10.49", 0, 0, 10.49, 100.0},
+             Case{"linear 10", 0, 0, 10.0, 100.0},
+             Case{"linear 0.0123", 0, 1, 0.0123, 100.0},
+             Case{"linear dBi 1.761", 0, 2, 1.761, 40.0},
+             Case{"linear dBi -20.79", 0, 2, -20.79, 100.0},
+             Case{"log dBi 1.761", 1, 2, 1.761, 40.0},
+             Case{"log dBi 2.15", 1, 2, 2.15, 100.0},
+             Case{"log dB 0", 1, 2, 0.0, 50.0},
+             Case{"log field 10.49", 1, 1, 10.49, 100.0},
+             Case{"log field 0.5", 1, 1, 0.5, 60.0},
+         }) {
+        SCOPED_TRACE(c.name);
+        platform::RecordingCanvas canvas;
+        PolarChart chart = GridChart(canvas);
+        chart.ValueKind = c.valueKind;
+        chart.ScaleMax = c.scaleMax;
+        chart.RingStep =
+            NiceTickStep(0.0, c.valueKind == 2 ? c.depth : c.scaleMax, chart.RingCount + 1);
+        chart.DrawGrid(1, 1, platform::clSilver, 1, c.logScale, c.depth, 0, 0);
+        const std::vector<RingText> drawn = RingTexts(canvas, chart);
+        EXPECT_GE(drawn.size(), 3u);
+        ExpectRingsNamedByTheirValues(canvas, chart, c.logScale, c.depth);
+    }
+}
 
 // The ring values stand on one line: long texts (huge or tiny values) or a
 // small chart must not write them over or against one another, and charts
@@ -279,15 +356,17 @@ TEST(PolarChart, RingValuesNeverRunIntoOneAnother)
         std::uint8_t logScale;
         std::int32_t valueKind;
         double scaleMax, ringStep, depth;
-        bool allFit;  // every ring value written, as ever
+        // Every ring value written (the rings of a logarithmic scale crowd
+        // towards the centre: the innermost values give way there).
+        bool allFit;
     };
     for (const Case c : {
-             Case{"dBi", 842, 578, 491, 1, 2, 2.15, 20.0, 100.0, true},
-             Case{"dB of a pattern", 842, 578, 491, 1, 2, 0.0, 20.0, 100.0, true},
-             Case{"dBi far below the isotrope", 842, 578, 491, 1, 2, -20.79, 20.0, 100.0, true},
-             Case{"dBi 40 dB deep", 842, 578, 491, 1, 2, 6.0, 8.0, 40.0, true},
+             Case{"dBi", 842, 578, 491, 1, 2, 2.15, 20.0, 100.0, false},
+             Case{"dB of a pattern", 842, 578, 491, 1, 2, 0.0, 20.0, 100.0, false},
+             Case{"dBi far below the isotrope", 842, 578, 491, 1, 2, -20.79, 20.0, 100.0, false},
+             Case{"dBi 40 dB deep", 842, 578, 491, 1, 2, 6.0, 8.0, 40.0, false},
              Case{"linear", 842, 578, 491, 0, 0, 10.0, 2.0, 100.0, true},
-             Case{"field strength", 842, 578, 491, 1, 1, 0.5, 0.1, 100.0, true},
+             Case{"field strength", 842, 578, 491, 1, 1, 0.5, 0.1, 100.0, false},
              Case{"largest directivity", 842, 578, 491, 0, 0, 1.7976931348623157e308, 3.6e307,
                   100.0, false},
              Case{"largest directivity on the dB rings", 842, 578, 491, 1, 0,
@@ -310,6 +389,7 @@ TEST(PolarChart, RingValuesNeverRunIntoOneAnother)
         chart.DrawGrid(1, 1, platform::clSilver, 1, c.logScale, c.depth, 0, 0);
 
         const std::vector<RingText> drawn = RingTexts(canvas, chart);
+
         const std::vector<RingText> places = RingPlaces(chart, c.logScale, c.depth);
         const int gap = canvas.TextWidth(" ") / 2;
         const auto clash = [&](const RingText& a, const RingText& b) {

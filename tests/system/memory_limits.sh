@@ -40,8 +40,16 @@
 #
 # Never, in any mode: an end by a signal, a window mapped and not painted
 # (black) or nothing at all within 30 s, and (limits are tried in rising
-# order) a start refused above a limit where the program painted its main
-# window. MB are 1,000,000 bytes. At the lowest limits (about 120 MB) the
+# order) a start refused more than one thread's stack (8 MiB) above a limit
+# where the program painted its main window. Each limit is judged by what
+# its own start did; where a start's stage changes, whether it paints or
+# ends with its message also depends on when its threads (the window
+# system's event reader, the accessibility bridge's bus thread) map their
+# stacks and take their first memory beside the main thread's largest
+# request, which the machine's load decides: at the same limit one start
+# paints and the next is refused (222.5 MB: 10 of 10 painted on an idle
+# machine, 2 of 14 beside 12 busy loops), so within one stack above a
+# painted window either outcome is right. MB are 1,000,000 bytes. At the lowest limits (about 120 MB) the
 # system's loader cannot map the program's libraries and ends it (status
 # 127, "error while loading shared libraries: ... failed to map segment
 # from shared object", "... Cannot allocate memory", "... out of memory", or
@@ -77,8 +85,11 @@ set -m
 # programs' start-up memory moves them: measure again and write them here.
 declare -A smallest=([velmor]=230 [vl_graph]=170 [vl_radial]=170 [vl_lobes]=440)
 smallest_import=230
-# Where a side of the limit is tried: below it, and far above it.
+# Where a side of the limit is tried: below it (further than the band
+# where thread timing decides), and far above it.
 below_step=10 far_above=2000
+# That band, in hundredths of a MB: one thread's stack of 8 MiB.
+timing_band=839
 # The statuses of a start refused for want of memory: 1, or 75 when the
 # refusal was a thread's (platform/ApplicationStart.h).
 message_statuses=" 1 75 "
@@ -111,6 +122,7 @@ hundredths() {
 in_megabytes() { printf '%d.%02d' $(($1 / 100)) $(($1 % 100)); }
 # Sets the limit to $1 hundredths of a MB.
 set_hundredths() {
+  at_hundredths=$1
   limit_option="--as=$(($1 * 10000))"
   limit="as=$(in_megabytes "$1") MB"
 }
@@ -216,8 +228,8 @@ start_outcome() {
 
 # The programs that ended or painted by themselves at a limit tried, and
 # the lowest limit at which each painted its main window (limits are tried
-# in rising order).
-declare -A ran=() painted_at=()
+# in rising order), as said and in hundredths of a MB.
+declare -A ran=() painted_at=() painted_hundredths=()
 
 # Judges $outcome of program $1 against $2: "window", "message" or
 # "either".
@@ -236,7 +248,10 @@ judge_start() {
       ;;
     window)
       ran[$program]=1
-      [ -n "${painted_at[$program]:-}" ] || painted_at[$program]=$limit
+      if [ -z "${painted_at[$program]:-}" ]; then
+        painted_at[$program]=$limit
+        painted_hundredths[$program]=$at_hundredths
+      fi
       if [ "$expected" = message ]; then
         fail "$program painted its main window below its smallest limit (${smallest[$program]} MB): the table is out of date"
       else
@@ -245,10 +260,13 @@ judge_start() {
       ;;
     message*)
       ran[$program]=1
-      if [ -n "${painted_at[$program]:-}" ]; then
-        fail "$program ended with status ${outcome#message } above a limit where it painted its main window (${painted_at[$program]}): $(grep -i -m1 memory "$out")"
+      if [ -n "${painted_at[$program]:-}" ] &&
+        ((at_hundredths - painted_hundredths[$program] > timing_band)); then
+        fail "$program ended with status ${outcome#message } more than one thread's stack above a limit where it painted its main window (${painted_at[$program]}): $(grep -i -m1 memory "$out")"
       elif [ "$expected" = window ]; then
         fail "$program ended with status ${outcome#message } at or above its smallest limit (${smallest[$program]} MB): $(grep -i -m1 memory "$out")"
+      elif [ -n "${painted_at[$program]:-}" ]; then
+        step "$program ended with status ${outcome#message } within one thread's stack above a limit where it painted (${painted_at[$program]}), where its threads' timing decides: $(grep -i -m1 memory "$out")"
       else
         step "$program ended with status ${outcome#message }: $(grep -i -m1 memory "$out")"
       fi

@@ -4,6 +4,8 @@
 // against the same edits on a plain string.
 #include "widgets/NotesPanel.h"
 
+#include "support/TestNames.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
@@ -31,6 +33,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -1406,9 +1409,12 @@ struct WordPlace {
     int anchor;  // with a selection: the anchor's (clicked on the same side)
 };
 
-TEST(NotesPanelWordKeys, AsInAPlainEditorAroundAPieceEdge)
+// The long lines of the word keys' cases: one case a line, so that the
+// program's shards share them (the lines together take minutes on a busy
+// machine).
+std::vector<WordLine> WordKeyLines()
 {
-    const WordLine lines[] = {
+    return {
         {"one word of 70000 letters", kWord},
         {"one word of 200000 letters (over two edges)", QString(200000, u'w')},
         {"a space before the edge", AroundTheEdge(QStringLiteral(" "), 1)},
@@ -1423,6 +1429,18 @@ TEST(NotesPanelWordKeys, AsInAPlainEditorAroundAPieceEdge)
         {"a character of two units before the edge", AroundTheEdge(kFace, 2)},
         {"a character of two units after the edge", AroundTheEdge(kFace, 0)},
     };
+}
+
+std::string LineCaseName(const std::vector<WordLine>& lines, int index)
+{
+    return testsupport::TestNamePart(lines[static_cast<std::size_t>(index)].name);
+}
+
+class NotesPanelWordKeyLine : public ::testing::TestWithParam<int> {};
+
+TEST_P(NotesPanelWordKeyLine, AsInAPlainEditorAroundAPieceEdge)
+{
+    const WordLine lines[] = {WordKeyLines()[static_cast<std::size_t>(GetParam())]};
     const WordPlace places[] = {{-5, false, 0}, {-1, false, 0}, {0, false, 0},  {0, true, 0},
                                 {1, false, 0},  {4, false, 0},  {-3, false, 2}, {3, true, -2}};
     const struct {
@@ -1462,6 +1480,10 @@ TEST(NotesPanelWordKeys, AsInAPlainEditorAroundAPieceEdge)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, NotesPanelWordKeyLine,
+                         ::testing::Range(0, static_cast<int>(WordKeyLines().size())),
+                         [](const auto& info) { return LineCaseName(WordKeyLines(), info.param); });
 
 // A double click around the edge of a long line's first two pieces selects
 // the word (or the run of word separators) a plain editor selects there.
@@ -1507,15 +1529,24 @@ QString SevenLetterWords(int n)
 // characters (four pieces) between two short lines: the panel selects
 // what a plain editor does with the line in one block, whole lines and
 // whole words over the pieces' edges.
-TEST(NotesPanelSelections, AsInAPlainEditorOverPieceEdges)
+// The long lines of the selections' cases: one case a line (each some
+// minutes on a busy machine), so that the program's shards share them.
+std::vector<WordLine> EdgeSelectionLines()
 {
-    const WordLine lines[] = {
+    return {
         {"words, one over each edge", SevenLetterWords(200000)},
         {"one word of 200000 letters", QString(200000, u'w')},
         {"word separators and spaces around the edges",
          AroundTheEdge(QStringLiteral("w. -w"), 2, 200000)
              .replace(2 * kPiece - 2, 5, QStringLiteral("w. -w"))},
     };
+}
+
+class NotesPanelEdgeSelectionLine : public ::testing::TestWithParam<int> {};
+
+TEST_P(NotesPanelEdgeSelectionLine, AsInAPlainEditorOverPieceEdges)
+{
+    const WordLine lines[] = {EdgeSelectionLines()[static_cast<std::size_t>(GetParam())]};
     const int L = kLongStart;
     const int kAfterStart = kLongStart + 200000 + 1;
     const struct {
@@ -1584,6 +1615,12 @@ TEST(NotesPanelSelections, AsInAPlainEditorOverPieceEdges)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, NotesPanelEdgeSelectionLine,
+                         ::testing::Range(0, static_cast<int>(EdgeSelectionLines().size())),
+                         [](const auto& info) {
+                             return LineCaseName(EdgeSelectionLines(), info.param);
+                         });
 
 // After a triple click on a long line, typed text replaces the line and
 // its line end, as in a plain editor, and Undo brings them back.
@@ -1770,30 +1807,47 @@ private:
     QString text_;
 };
 
-TEST(NotesPanelSelections, AtEveryPieceEdgeAsInAPlainEditorTheViewKept)
+// The notes and gestures of the every-edge cases: one case a note and
+// gesture (together they take many minutes on a busy machine), so that the
+// program's shards share them.
+struct EdgeNotes {
+    const char* name;
+    QStringList lines;
+    int line;  // the long line's index
+};
+
+std::vector<EdgeNotes> EveryEdgeNotes()
 {
-    const struct {
-        const char* name;
-        QStringList lines;
-        int line;  // the long line's index
-    } notes[] = {
+    return {
         {"one line of 65542 characters", {EightLetterWords(65542)}, 0},
         {"one line of 300000 characters", {EightLetterWords(300000)}, 0},
         {"a line of 140000 characters between two short ones",
          {kBefore, EightLetterWords(140000), kAfter},
          1},
     };
-    const struct {
-        const char* name;
-        EdgeGesture how;
-    } gestures[] = {
-        {"double click", EdgeGesture::DoubleClick},
-        {"triple click", EdgeGesture::TripleClick},
-        {"double click and drag", EdgeGesture::DoubleClickDrag},
-        {"double click and shift-click", EdgeGesture::DoubleClickShiftClick},
-        {"triple click and drag", EdgeGesture::TripleClickDrag},
-        {"triple click and shift-click", EdgeGesture::TripleClickShiftClick},
-    };
+}
+
+struct NamedEdgeGesture {
+    const char* name;
+    EdgeGesture how;
+};
+
+const NamedEdgeGesture kEveryEdgeGestures[] = {
+    {"double click", EdgeGesture::DoubleClick},
+    {"triple click", EdgeGesture::TripleClick},
+    {"double click and drag", EdgeGesture::DoubleClickDrag},
+    {"double click and shift-click", EdgeGesture::DoubleClickShiftClick},
+    {"triple click and drag", EdgeGesture::TripleClickDrag},
+    {"triple click and shift-click", EdgeGesture::TripleClickShiftClick},
+};
+
+class NotesPanelEveryEdge : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(NotesPanelEveryEdge, AsInAPlainEditorTheViewKept)
+{
+    const EdgeNotes notes[] = {EveryEdgeNotes()[static_cast<std::size_t>(std::get<0>(GetParam()))]};
+    const NamedEdgeGesture gestures[] = {
+        kEveryEdgeGestures[static_cast<std::size_t>(std::get<1>(GetParam()))]};
     // The clicked row at the top of the view, in its middle, at its foot
     // (a word over the edge then ends below the view, or starts above it).
     const struct {
@@ -1867,6 +1921,17 @@ TEST(NotesPanelSelections, AtEveryPieceEdgeAsInAPlainEditorTheViewKept)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    NotesAndGestures, NotesPanelEveryEdge,
+    ::testing::Combine(::testing::Range(0, static_cast<int>(EveryEdgeNotes().size())),
+                       ::testing::Range(0, static_cast<int>(std::size(kEveryEdgeGestures)))),
+    [](const auto& info) {
+        const auto note = static_cast<std::size_t>(std::get<0>(info.param));
+        const auto gesture = static_cast<std::size_t>(std::get<1>(info.param));
+        return testsupport::TestNamePart(std::string(EveryEdgeNotes()[note].name) + " " +
+                                         kEveryEdgeGestures[gesture].name);
+    });
 
 // A triple click on a line of 200,002 characters just pasted, in its third
 // piece scrolled to by the scroll bar: the piece above it is not laid out

@@ -5,7 +5,7 @@
 
 #include "results/ResultsPages.h"
 #include "support/ChartLabels.h"
-#include "support/ChartReadable.h"
+#include "results/ChartReadable.h"
 
 #include <QCheckBox>
 #include <QGraphicsScene>

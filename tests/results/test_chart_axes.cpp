@@ -8,7 +8,7 @@
 
 #include "results/ResultsPages.h"
 #include "support/ChartLabels.h"
-#include "support/ChartReadable.h"
+#include "results/ChartReadable.h"
 #include "widgets/AxisTicks.h"
 
 #include <QApplication>

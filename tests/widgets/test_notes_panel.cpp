@@ -1948,8 +1948,9 @@ QString ImeText(std::mt19937& random)
     return kTexts[std::uniform_int_distribution<std::size_t>(0, std::size(kTexts) - 1)(random)];
 }
 
-// An offset where edits go wrong: a block's edge, two characters around it,
-// the text's ends, or any.
+// An offset where edits go wrong: the first or last character of a piece
+// of a long line (on the piece's edge or one character in), a block's edge
+// or two characters around it, the text's ends, or any.
 std::pair<int, bool> PickOffset(std::mt19937& random, const std::vector<BlockSpan>& spans, int size)
 {
     const bool later = std::uniform_int_distribution<int>(0, 1)(random) == 1;
@@ -1958,6 +1959,25 @@ std::pair<int, bool> PickOffset(std::mt19937& random, const std::vector<BlockSpa
         return {std::uniform_int_distribution<int>(0, size)(random), later};
     if (kind == 1)
         return {std::uniform_int_distribution<int>(0, 1)(random) * size, later};
+    if (kind <= 5) {
+        // The blocks that are pieces of a line of more than one: no line
+        // end between them and the block before or after.
+        const auto joined = [&spans](std::size_t i) {
+            return spans[i + 1].plain == spans[i].plain + spans[i].length;
+        };
+        std::vector<std::size_t> pieces;
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            if ((i + 1 < spans.size() && joined(i)) || (i > 0 && joined(i - 1)))
+                pieces.push_back(i);
+        }
+        if (!pieces.empty()) {
+            const BlockSpan& s = spans[pieces[std::uniform_int_distribution<std::size_t>(
+                0, pieces.size() - 1)(random)]];
+            const int in = std::uniform_int_distribution<int>(0, 1)(random);
+            const bool last = std::uniform_int_distribution<int>(0, 1)(random) == 1;
+            return {std::clamp(last ? s.plain + s.length - in : s.plain + in, 0, size), later};
+        }
+    }
     const BlockSpan& s =
         spans[std::uniform_int_distribution<std::size_t>(0, spans.size() - 1)(random)];
     const int edge = std::uniform_int_distribution<int>(0, 1)(random) * s.length + s.plain;

@@ -1894,6 +1894,48 @@ TEST(NotesPanelSelections, TripleClickOnAJustPastedLineKeepsTheView)
     EXPECT_EQ(panel.Selection(), std::pair(start, start + static_cast<int>(line.size()) + 1));
 }
 
+// A double click on a word over a piece's edge, then a Shift+click or a
+// drag to a row of the same line below it (after a line end typed by
+// Shift+Return): Qt weighs the pointer's x against the word's ends on its
+// row whatever row the pointer is on, so the selection is a plain
+// editor's (at the next row's start, far left of the word, it stays the
+// word).
+struct RowBelowCase {
+    const char* name;
+    Gesture gesture;
+    int to;  // offset from the row's start below the word
+    const char* below;
+};
+
+TEST(NotesPanelSelections, WordOverAPieceEdgeExtendedToTheRowBelow)
+{
+    static const RowBelowCase kCases[] = {
+        {"ShiftClickAtTheRowStart", Gesture::DoubleClickShiftClick, 0, "\t5"},
+        {"ShiftClickInTheRow", Gesture::DoubleClickShiftClick, 3, "ab cdef gh"},
+        {"ShiftClickAtTheRowEnd", Gesture::DoubleClickShiftClick, 4, "ab c"},
+        {"DragToTheRowStart", Gesture::DoubleClickDrag, 0, "\t5"},
+        {"DragInTheRow", Gesture::DoubleClickDrag, 5, "ab cdef gh"},
+    };
+    for (const RowBelowCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        // "ygvz0ji" from the first piece's last character on, then the row
+        // below.
+        QString line;
+        while (line.size() < kPiece - 1)
+            line += QStringLiteral("w ");
+        line.truncate(kPiece - 2);
+        line += u' ';
+        line += QStringLiteral("ygvz0ji");
+        const int rowStart = static_cast<int>(line.size()) + 1;
+        line += QChar::LineSeparator;
+        line += QString::fromLatin1(c.below);
+        Session session({line});
+        ASSERT_TRUE(session.Check());
+        session.Select(c.gesture, kPiece + 1, true, rowStart + c.to, false);
+        EXPECT_FALSE(session.Failed());
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Random sequences of edits, checked against the plain string at every step.
 

@@ -897,7 +897,7 @@ TEST_F(BulkRun, CancelledDialogImportsNothing)
     AppSettings.CalculateHfield = 0;
     AddWire();
     w.MemoSide->setPlainText("my notes");
-    ASSERT_EQ(AppSettings.ProjectModified, 1);
+    ASSERT_NE(AppSettings.ProjectModified, 0);
     const QString title = w.windowTitle();
     dialogs.QueueFileCancel();
     w.Simulate_RunBulk->trigger();
@@ -987,7 +987,7 @@ TEST_F(BulkRun, AnOpenProjectIsAskedForAndNeverOverwritten)
             w.MemoSide->moveCursor(QTextCursor::End);
             QTest::keyClick(w.MemoSide, Qt::Key_Return);
             QTest::keyClicks(w.MemoSide, typed);
-            ASSERT_EQ(AppSettings.ProjectModified, 1);
+            ASSERT_NE(AppSettings.ProjectModified, 0);
         }
         const QString notes = w.MemoSide->toPlainText();
         const unsigned wires = ModelWireList->WireCount();

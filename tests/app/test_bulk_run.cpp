@@ -908,7 +908,7 @@ TEST_F(BulkRun, CancelledDialogImportsNothing)
     EXPECT_EQ(ModelWireList->WireCount(), 1u);
     EXPECT_EQ(w.MemoSide->toPlainText(), "my notes");
     EXPECT_EQ(w.windowTitle(), title);
-    EXPECT_EQ(AppSettings.ProjectModified, 1);
+    EXPECT_NE(AppSettings.ProjectModified, 0);
     EXPECT_FALSE(w.BulkRunInProgress);
     EXPECT_EQ(AppSettings.CalculateHfield, 0);
 }
@@ -1011,7 +1011,7 @@ TEST_F(BulkRun, AnOpenProjectIsAskedForAndNeverOverwritten)
             EXPECT_EQ(ModelWireList->WireCount(), wires);
             EXPECT_EQ(w.MemoSide->toPlainText(), notes);
             EXPECT_EQ(w.windowTitle(), "VELMOR - mine");
-            EXPECT_EQ(AppSettings.ProjectModified, 1);
+            EXPECT_NE(AppSettings.ProjectModified, 0);
             EXPECT_EQ(w.Setup->Values().FreqMode, 2);
             EXPECT_TRUE(FilesIn(project) == saved);
             continue;

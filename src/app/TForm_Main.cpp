@@ -217,7 +217,7 @@ void TForm_Main::InitialiseSession()
     UpdateSelectionMenus(0);
     // Nothing can run before the first wire is drawn or imported.
     SetRunGroupEnabled(false);
-    AppSettings.ProjectModified = 0;
+    MarkProjectSaved();
 }
 
 void TForm_Main::LinkModelContainers()

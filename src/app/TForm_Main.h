@@ -548,6 +548,15 @@ public:
     };
     // Appends `text` to the notes as a line of the program's own.
     void AppendNotes(const QString& text);
+    // The mark of a project whose only change is its notes' text: taken
+    // away again when the notes come back to the saved text (by Undo, or
+    // typed so). Any other change marks the project with 1, which only a
+    // save, New or Open takes away.
+    static constexpr std::uint8_t kNotesOnlyMark = 2;
+    // Leaves the project unmarked, its notes as they stand now the saved
+    // text the notes' mark follows (Save, Save As, New, Open, a bulk run's
+    // deck written).
+    void MarkProjectSaved();
     // Deletes the work folder's result files, hand-over file and undo
     // snapshot (File New and the exit).
     void DeleteWorkFolderFiles();
@@ -1100,6 +1109,8 @@ private:
     QString undoNote_;                // SetUndoNote
     bool exitConfirmed_ = false;
     int programNotesWrites_ = 0;  // ProgramNotesWrite objects held
+    QStringList savedNotes_;      // the notes' lines as saved (MarkProjectSaved)
+    qsizetype savedNotesLength_ = 0;  // their characters, line ends counted
     struct RecoveredProject {
         std::filesystem::path file;
         QString note;

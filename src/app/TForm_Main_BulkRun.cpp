@@ -232,7 +232,7 @@ void WriteProjectFiles(TForm_Main& w, const QString& base)
 {
     const QString settingsFile = base + QStringLiteral(".emm");
     w.WriteProjectFileSet(FolderOfPath(settingsFile), BaseNameOfPath(settingsFile));
-    AppSettings.ProjectModified = 0;
+    w.MarkProjectSaved();
 }
 
 // The CSV exports of the results that are there. A list that cannot be
@@ -295,7 +295,7 @@ void EmptyModelAfterFile(TForm_Main& w)
     AppSettings.NgfReady = 0;
     w.UpdateSelectionMenus(0);
     w.RunCurrents1->setEnabled(false);
-    AppSettings.ProjectModified = 0;
+    w.MarkProjectSaved();
 }
 
 // Why a deck's bytes cannot be a card deck: empty (nothing but blanks and

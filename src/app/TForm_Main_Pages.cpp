@@ -7,6 +7,7 @@
 #include "results/ResultsPages.h"
 #include "settings/AppSettings.h"
 #include "setup/SetupPage.h"
+#include "widgets/NotesPanel.h"
 #include "widgets/FormBuilders.h"
 
 #include <QAction>
@@ -93,10 +94,22 @@ void TForm_Main::BuildSetupPage()
     MemoSide = Setup->MemoSide;
     // A change of the notes' text is the user's unless the program writes
     // them (ProgramNotesWrite); the user's marks the project, so that it is
-    // saved or the save question asked before it is discarded.
+    // saved or the save question asked before it is discarded, as long as
+    // the notes differ from the saved text. The program's own lines in an
+    // unmarked project are no change: the saved text takes them.
     connect(MemoSide, &QPlainTextEdit::textChanged, this, [this] {
-        if (programNotesWrites_ == 0)
-            AppSettings.ProjectModified = 1;
+        std::uint8_t& mark = AppSettings.ProjectModified;
+        if (programNotesWrites_ != 0) {
+            if (mark == 0)
+                MarkProjectSaved();
+            return;
+        }
+        const bool saved = notespanel::JoinedLength(*MemoSide) == savedNotesLength_ &&
+                           notespanel::Lines(*MemoSide) == savedNotes_;
+        if (!saved && mark == 0)
+            mark = kNotesOnlyMark;
+        else if (saved && mark == kNotesOnlyMark)
+            mark = 0;
     });
 }
 

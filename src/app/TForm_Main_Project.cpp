@@ -414,6 +414,16 @@ void TForm_Main::AppendNotes(const QString& text)
     MemoSide->appendPlainText(text);
 }
 
+void TForm_Main::MarkProjectSaved()
+{
+    AppSettings.ProjectModified = 0;
+    savedNotes_ = notespanel::Lines(*MemoSide);
+    savedNotesLength_ = 0;
+    for (const QString& line : savedNotes_)
+        savedNotesLength_ += line.size() + 1;
+    savedNotesLength_ = std::max<qsizetype>(0, savedNotesLength_ - 1);
+}
+
 void TForm_Main::DeleteWorkFolderFiles()
 {
     const QString work = WorkFolder();
@@ -506,7 +516,7 @@ void TForm_Main::StartNewProject()
     UpdateSelectionMenus(0);
     RunCurrents1->setEnabled(false);
 
-    s.ProjectModified = 0;
+    MarkProjectSaved();
     MouseDragActive = 0;
     SelectionBoxActive = 0;
 }
@@ -664,7 +674,7 @@ void TForm_Main::LoadProject(const QString& path)
         Resize1Click(this);
         WriteSetupPageFromSettings();
         RefreshCalculatorPages();
-        s.ProjectModified = 0;
+        MarkProjectSaved();
     }
     ListResultsAgain();
     PageControl_Main->SetActivePageIndex(1);
@@ -697,7 +707,7 @@ bool TForm_Main::SaveProject()
     }
     if (!named)
         return SaveProjectAs();
-    AppSettings.ProjectModified = 0;
+    MarkProjectSaved();
     return true;
 }
 
@@ -738,7 +748,7 @@ bool TForm_Main::SaveProjectAs()
     StoreSettingText(AppSettings.ProjectFolder, folder);
     AddRecentFile(path);
     setWindowTitle(QStringLiteral("VELMOR - ") + ProjectName());
-    AppSettings.ProjectModified = 0;
+    MarkProjectSaved();
     return true;
 }
 

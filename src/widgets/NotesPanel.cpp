@@ -552,6 +552,21 @@ QStringList Lines(const QPlainTextEdit& panel)
     return lines;
 }
 
+qsizetype JoinedLength(const QPlainTextEdit& panel)
+{
+    const QTextDocument& document = *panel.document();
+    if (document.isEmpty())
+        return 0;
+    // Every block's edge is a character of the panel, a line end only
+    // where the block after it starts a line.
+    qsizetype length = document.characterCount() - 1;
+    VisitBlocks(document, [&length](const QTextBlock&, bool rest) {
+        length -= rest ? 1 : 0;
+        return true;
+    });
+    return length;
+}
+
 NotesEdit::NotesEdit(QWidget* parent) : QPlainTextEdit(parent)
 {
     KeeperOf(*document());
@@ -1030,6 +1045,22 @@ qreal NotesEdit::XOf(int position) const
     return left + (row.isValid() ? row.cursorToX(at) : 0.0);
 }
 
+qreal NotesEdit::LineX(int position) const
+{
+    const PieceKeeper& keeper = KeeperOf(*document());
+    qreal x = XOf(position);
+    // A piece's first row goes on from the end of the piece before.
+    for (QTextBlock block = document()->findBlock(position); keeper.Rest(block.blockNumber());
+         block = block.previous()) {
+        const QTextLine row = block.layout()->lineForTextPosition(position - block.position());
+        if (!row.isValid() || row.lineNumber() != 0)
+            break;
+        position = block.position() - 1;  // the end of the piece before
+        x += XOf(position) - XOf(block.position());
+    }
+    return x;
+}
+
 QTextCursor NotesEdit::LinewiseSelection(int hit) const
 {
     // Within the line selected: that line; before it: from its end to the
@@ -1067,9 +1098,10 @@ QTextCursor NotesEdit::WordwiseSelection(const QTextCursor& before, int hit, qre
     const std::optional<int> end = EndOfWord(document, keeper, *start);
     if (!end || keeper.Logical(*end) == keeper.Logical(*start))
         return before;
-    // Qt takes a word on one row only, and the pointer within it: the
-    // rows here are those of the line, a piece's edge no row's end. The
-    // distances to the word's ends go along the row, over the edges.
+    // Qt takes a word on one row only, and the pointer within it by x
+    // alone, the pointer's row whichever it is: the rows here are those of
+    // the line, a piece's edge no row's end, and the x's those the places
+    // have on their rows of the line.
     const auto oneRow = [this, &document](int from, int to) {
         for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
             const int a = std::max(from, block.position()) - block.position();
@@ -1084,25 +1116,11 @@ QTextCursor NotesEdit::WordwiseSelection(const QTextCursor& before, int hit, qre
         }
         return true;
     };
-    const auto along = [this, &document](int from, int to) {
-        const int sign = from <= to ? 1 : -1;
-        if (from > to)
-            std::swap(from, to);
-        qreal width = 0;
-        for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
-            const int a = std::max(from, block.position());
-            const int b = std::min(to, block.position() + TextLength(block));
-            width += XOf(b) - XOf(a);
-            if (block.position() + TextLength(block) >= to)
-                break;
-        }
-        return sign * width;
-    };
     if (!oneRow(*start, *end))
         return before;
-    const qreal past = x - XOf(hit);
-    const qreal toStart = along(*start, hit) + past;
-    const qreal toEnd = along(hit, *end) - past;
+    const qreal pointer = LineX(hit) + x - XOf(hit);
+    const qreal toStart = pointer - LineX(*start);
+    const qreal toEnd = LineX(*end) - pointer;
     if (toStart < 0 || toEnd < 0)
         return before;
     // The word double clicked stays selected: the selection goes from its

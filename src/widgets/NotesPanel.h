@@ -40,6 +40,10 @@ void ShowLines(QPlainTextEdit& panel, const QStringList& lines);
 // an empty panel), with the pieces of a long line joined again.
 QStringList Lines(const QPlainTextEdit& panel);
 
+// The characters of Lines(panel) joined by line ends, counted without
+// joining them.
+qsizetype JoinedLength(const QPlainTextEdit& panel);
+
 // The notes panel's editor: its copy, cut, drag and paste carry lines as
 // the panel shows them (see above).
 class NotesEdit : public QPlainTextEdit {
@@ -123,6 +127,10 @@ private:
     QTextCursor LinewiseSelection(int hit) const;
     // The viewport x of panel position `position` on its row.
     qreal XOf(int position) const;
+    // The x panel position `position` has on its row of the line, as a
+    // plain editor lays the line out in one block: on a piece's first row,
+    // the row of the piece before goes on (a piece's edge is no row's end).
+    qreal LineX(int position) const;
     // The view as it stands; the view brought back to `view`.
     View ViewNow() const;
     void ShowView(const View& view);

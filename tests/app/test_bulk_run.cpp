@@ -909,7 +909,7 @@ TEST_F(BulkRun, CancelledDialogImportsNothing)
     AppSettings.CalculateHfield = 0;
     AddWire();
     w.MemoSide->setPlainText("my notes");
-    ASSERT_EQ(AppSettings.ProjectModified, 1);
+    ASSERT_NE(AppSettings.ProjectModified, 0);
     const QString title = w.windowTitle();
     dialogs.QueueFileCancel();
     w.Simulate_RunBulk->trigger();
@@ -920,7 +920,7 @@ TEST_F(BulkRun, CancelledDialogImportsNothing)
     EXPECT_EQ(ModelWireList->WireCount(), 1u);
     EXPECT_EQ(w.MemoSide->toPlainText(), "my notes");
     EXPECT_EQ(w.windowTitle(), title);
-    EXPECT_EQ(AppSettings.ProjectModified, 1);
+    EXPECT_NE(AppSettings.ProjectModified, 0);
     EXPECT_FALSE(w.BulkRunInProgress);
     EXPECT_EQ(AppSettings.CalculateHfield, 0);
 }
@@ -999,7 +999,7 @@ TEST_F(BulkRun, AnOpenProjectIsAskedForAndNeverOverwritten)
             w.MemoSide->moveCursor(QTextCursor::End);
             QTest::keyClick(w.MemoSide, Qt::Key_Return);
             QTest::keyClicks(w.MemoSide, typed);
-            ASSERT_EQ(AppSettings.ProjectModified, 1);
+            ASSERT_NE(AppSettings.ProjectModified, 0);
         }
         const QString notes = w.MemoSide->toPlainText();
         const unsigned wires = ModelWireList->WireCount();
@@ -1023,7 +1023,7 @@ TEST_F(BulkRun, AnOpenProjectIsAskedForAndNeverOverwritten)
             EXPECT_EQ(ModelWireList->WireCount(), wires);
             EXPECT_EQ(w.MemoSide->toPlainText(), notes);
             EXPECT_EQ(w.windowTitle(), "VELMOR - mine");
-            EXPECT_EQ(AppSettings.ProjectModified, 1);
+            EXPECT_NE(AppSettings.ProjectModified, 0);
             EXPECT_EQ(w.Setup->Values().FreqMode, 2);
             EXPECT_TRUE(FilesIn(project) == saved);
             continue;

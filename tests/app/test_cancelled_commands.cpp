@@ -149,7 +149,7 @@ TEST_F(CancelledCommand, LeavesTheWindowAndTheProjectAsTheyWere)
                 w.MemoSide->moveCursor(QTextCursor::End);
                 QTest::keyClick(w.MemoSide, Qt::Key_Return);
                 QTest::keyClicks(w.MemoSide, QStringLiteral("typed %1").arg(++typed));
-                ASSERT_EQ(AppSettings.ProjectModified, 1);
+                ASSERT_NE(AppSettings.ProjectModified, 0);
             } else {
                 w.findChild<QAction*>("File_Save")->trigger();
                 ASSERT_EQ(AppSettings.ProjectModified, 0);

@@ -126,7 +126,7 @@ TEST_P(TypedNotesThenLeave, AsksTheSaveQuestion)
     FocusNotesAtTheEnd();
     QTest::keyClicks(&Notes(), kTyped);
     ASSERT_EQ(Notes().toPlainText(), kSaved + kTyped);
-    EXPECT_EQ(AppSettings.ProjectModified, 1);
+    EXPECT_NE(AppSettings.ProjectModified, 0);
 
     dialogs.QueueAnswer(c.answer);
     if (c.leave == Leave::Open && c.answer != MessageResult::Cancel)
@@ -147,7 +147,7 @@ TEST_P(TypedNotesThenLeave, AsksTheSaveQuestion)
     const QByteArray savedFile = Get("Yagi.txt");
     if (c.answer == MessageResult::Cancel) {
         EXPECT_EQ(Notes().toPlainText(), kSaved + kTyped);
-        EXPECT_EQ(AppSettings.ProjectModified, 1);
+        EXPECT_NE(AppSettings.ProjectModified, 0);
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(ModelWireList->WireCount(), 1u);
         EXPECT_EQ(savedFile, QByteArray("saved notes\r\n"));
@@ -237,7 +237,7 @@ TEST_P(NotesEdits, MarkTheProjectAndNewAsks)
     c.edit(Notes());
 
     EXPECT_EQ(Notes().toPlainText(), c.after);
-    EXPECT_EQ(AppSettings.ProjectModified, c.marks ? 1 : 0);
+    EXPECT_EQ(AppSettings.ProjectModified != 0, c.marks);
     dialogs.QueueAnswer(MessageResult::Cancel);
     Choose("New1");
     if (c.marks) {
@@ -310,6 +310,142 @@ INSTANTIATE_TEST_SUITE_P(
                       QCoreApplication::processEvents();
                   },
                   kSaved, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Notes back at the saved text ----
+
+// Edits of the notes that end at the saved text, or not, maybe with a
+// change of the project besides: the mark follows whether the notes are
+// the saved text, and a change besides keeps it.
+struct BackToSaved {
+    const char* name;
+    bool longLine;  // the saved notes end in a line of several pieces
+    std::function<void(ProjectMarks&, QPlainTextEdit&)> edit;
+    bool marks;
+};
+
+void PrintTo(const BackToSaved& c, std::ostream* out) { *out << c.name; }
+
+class NotesBackToSaved : public ProjectMarks, public ::testing::WithParamInterface<BackToSaved> {
+public:
+    using ProjectMarks::Choose;
+};
+
+TEST_P(NotesBackToSaved, MarkFollowsTheSavedText)
+{
+    const BackToSaved& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(OpenSavedProject());
+    if (c.longLine) {
+        // Notes of a line longer than a piece, saved and opened again.
+        Notes().setPlainText(kSaved + u'\n' + QString(200000, u'n'));
+        Choose("Save1");
+        dialogs.QueueFile(PathOf("Yagi.emm"));
+        Choose("Open1");
+        QCoreApplication::processEvents();
+        ASSERT_EQ(dialogs.Texts(), QStringList());
+        ASSERT_EQ(AppSettings.ProjectModified, 0);
+    }
+    FocusNotesAtTheEnd();
+
+    c.edit(*this, Notes());
+
+    EXPECT_EQ(AppSettings.ProjectModified != 0, c.marks);
+    dialogs.QueueAnswer(MessageResult::Cancel);
+    Choose("New1");
+    if (c.marks) {
+        EXPECT_EQ(dialogs.Texts(), QStringList({kQuestion}));
+    } else {
+        EXPECT_EQ(dialogs.Texts(), QStringList());
+        EXPECT_TRUE(ShowsTheBanner(Notes()));
+    }
+}
+
+void Undo(QPlainTextEdit& n) { Keys(n, Qt::Key_Z, Qt::ControlModifier); }
+void Redo(QPlainTextEdit& n) { Keys(n, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, NotesBackToSaved,
+    ::testing::Values(
+        BackToSaved{"TypedThenUndone", false,
+                    [](ProjectMarks&, QPlainTextEdit& n) {
+                        QTest::keyClicks(&n, kTyped);
+                        Undo(n);
+                    },
+                    false},
+        BackToSaved{"ReturnAndTypedThenUndone", false,
+                    [](ProjectMarks&, QPlainTextEdit& n) {
+                        Keys(n, Qt::Key_Return);
+                        QTest::keyClicks(&n, kTyped);
+                        for (int i = 0; i < 3; ++i)
+                            Undo(n);
+                    },
+                    false},
+        BackToSaved{"TypedThenBackspaced", false,
+                    [](ProjectMarks&, QPlainTextEdit& n) {
+                        QTest::keyClicks(&n, QStringLiteral("xy"));
+                        Keys(n, Qt::Key_Backspace);
+                        Keys(n, Qt::Key_Backspace);
+                    },
+                    false},
+        BackToSaved{"TypedUndoneAndRedone", false,
+                    [](ProjectMarks&, QPlainTextEdit& n) {
+                        QTest::keyClicks(&n, kTyped);
+                        Undo(n);
+                        Redo(n);
+                    },
+                    true},
+        BackToSaved{"TypedThenPartlyBackspaced", false,
+                    [](ProjectMarks&, QPlainTextEdit& n) {
+                        QTest::keyClicks(&n, QStringLiteral("xy"));
+                        Keys(n, Qt::Key_Backspace);
+                    },
+                    true},
+        // A change of the project besides the notes keeps the mark.
+        BackToSaved{"TypedAChartChoiceThenUndone", false,
+                    [](ProjectMarks&, QPlainTextEdit& n) {
+                        QTest::keyClicks(&n, kTyped);
+                        dynamic_cast<TForm_Main&>(*n.window())
+                            .Results->RadioGroup_ZinPlotType->Button(1)
+                            ->click();
+                        n.setFocus();
+                        Undo(n);
+                    },
+                    true},
+        BackToSaved{"AChartChoiceTypedThenUndone", false,
+                    [](ProjectMarks&, QPlainTextEdit& n) {
+                        dynamic_cast<TForm_Main&>(*n.window())
+                            .Results->RadioGroup_ZinPlotType->Button(1)
+                            ->click();
+                        n.setFocus();
+                        QTest::keyClicks(&n, kTyped);
+                        Undo(n);
+                    },
+                    true},
+        // Saved after typing: Undo then leaves the saved text.
+        BackToSaved{"TypedSavedThenUndoneAndRedone", false,
+                    [](ProjectMarks& t, QPlainTextEdit& n) {
+                        QTest::keyClicks(&n, kTyped);
+                        static_cast<NotesBackToSaved&>(t).Choose("Save1");
+                        Undo(n);
+                        Redo(n);
+                    },
+                    false},
+        // At the end of a line of several pieces.
+        BackToSaved{"TypedAtALongLineThenUndone", true,
+                    [](ProjectMarks&, QPlainTextEdit& n) {
+                        QTest::keyClicks(&n, kTyped);
+                        Undo(n);
+                    },
+                    false},
+        BackToSaved{"LongLineEndDeletedThenUndone", true,
+                    [](ProjectMarks&, QPlainTextEdit& n) {
+                        Keys(n, Qt::Key_Backspace);
+                        Undo(n);
+                    },
+                    false},
+        BackToSaved{"LongLineEndDeleted", true,
+                    [](ProjectMarks&, QPlainTextEdit& n) { Keys(n, Qt::Key_Backspace); },
+                    true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The program's own notes mark nothing: a project whose notes hold a line

@@ -416,6 +416,13 @@ TEST_F(MainWindowTest, LinesTableShowsEveryCableWholeAt1280)
         EXPECT_EQ(list->item(i)->toolTip(), name);
     }
     EXPECT_TRUE(table.rect().contains(QRect(list->mapTo(&table, QPoint(0, 0)), list->size())));
+    // Neither the cable list nor the table scrolls sideways: the list cuts
+    // a long name at its edge, the table shows every column.
+    for (const char* name : {"ListBox_Type", "StringGridT"}) {
+        auto* view = table.findChild<QAbstractScrollArea*>(QString::fromLatin1(name));
+        ASSERT_NE(view, nullptr) << name;
+        EXPECT_FALSE(view->horizontalScrollBar()->isVisible()) << name;
+    }
     ExpectControlsWhole(table, "lines table");
     SaveGrab(table, QStringLiteral("Form_TransLines_1280"));
     table.hide();

@@ -1959,6 +1959,48 @@ TEST(NotesPanelSelections, TripleClickOnAJustPastedLineKeepsTheView)
     EXPECT_EQ(panel.Selection(), std::pair(start, start + static_cast<int>(line.size()) + 1));
 }
 
+// A double click on a word over a piece's edge, then a Shift+click or a
+// drag to a row of the same line below it (after a line end typed by
+// Shift+Return): Qt weighs the pointer's x against the word's ends on its
+// row whatever row the pointer is on, so the selection is a plain
+// editor's (at the next row's start, far left of the word, it stays the
+// word).
+struct RowBelowCase {
+    const char* name;
+    Gesture gesture;
+    int to;  // offset from the row's start below the word
+    const char* below;
+};
+
+TEST(NotesPanelSelections, WordOverAPieceEdgeExtendedToTheRowBelow)
+{
+    static const RowBelowCase kCases[] = {
+        {"ShiftClickAtTheRowStart", Gesture::DoubleClickShiftClick, 0, "\t5"},
+        {"ShiftClickInTheRow", Gesture::DoubleClickShiftClick, 3, "ab cdef gh"},
+        {"ShiftClickAtTheRowEnd", Gesture::DoubleClickShiftClick, 4, "ab c"},
+        {"DragToTheRowStart", Gesture::DoubleClickDrag, 0, "\t5"},
+        {"DragInTheRow", Gesture::DoubleClickDrag, 5, "ab cdef gh"},
+    };
+    for (const RowBelowCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        // "ygvz0ji" from the first piece's last character on, then the row
+        // below.
+        QString line;
+        while (line.size() < kPiece - 1)
+            line += QStringLiteral("w ");
+        line.truncate(kPiece - 2);
+        line += u' ';
+        line += QStringLiteral("ygvz0ji");
+        const int rowStart = static_cast<int>(line.size()) + 1;
+        line += QChar::LineSeparator;
+        line += QString::fromLatin1(c.below);
+        Session session({line});
+        ASSERT_TRUE(session.Check());
+        session.Select(c.gesture, kPiece + 1, true, rowStart + c.to, false);
+        EXPECT_FALSE(session.Failed());
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Random sequences of edits, checked against the plain string at every step.
 
@@ -2013,8 +2055,9 @@ QString ImeText(std::mt19937& random)
     return kTexts[std::uniform_int_distribution<std::size_t>(0, std::size(kTexts) - 1)(random)];
 }
 
-// An offset where edits go wrong: a block's edge, two characters around it,
-// the text's ends, or any.
+// An offset where edits go wrong: the first or last character of a piece
+// of a long line (on the piece's edge or one character in), a block's edge
+// or two characters around it, the text's ends, or any.
 std::pair<int, bool> PickOffset(std::mt19937& random, const std::vector<BlockSpan>& spans, int size)
 {
     const bool later = std::uniform_int_distribution<int>(0, 1)(random) == 1;
@@ -2023,6 +2066,25 @@ std::pair<int, bool> PickOffset(std::mt19937& random, const std::vector<BlockSpa
         return {std::uniform_int_distribution<int>(0, size)(random), later};
     if (kind == 1)
         return {std::uniform_int_distribution<int>(0, 1)(random) * size, later};
+    if (kind <= 5) {
+        // The blocks that are pieces of a line of more than one: no line
+        // end between them and the block before or after.
+        const auto joined = [&spans](std::size_t i) {
+            return spans[i + 1].plain == spans[i].plain + spans[i].length;
+        };
+        std::vector<std::size_t> pieces;
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            if ((i + 1 < spans.size() && joined(i)) || (i > 0 && joined(i - 1)))
+                pieces.push_back(i);
+        }
+        if (!pieces.empty()) {
+            const BlockSpan& s = spans[pieces[std::uniform_int_distribution<std::size_t>(
+                0, pieces.size() - 1)(random)]];
+            const int in = std::uniform_int_distribution<int>(0, 1)(random);
+            const bool last = std::uniform_int_distribution<int>(0, 1)(random) == 1;
+            return {std::clamp(last ? s.plain + s.length - in : s.plain + in, 0, size), later};
+        }
+    }
     const BlockSpan& s =
         spans[std::uniform_int_distribution<std::size_t>(0, spans.size() - 1)(random)];
     const int edge = std::uniform_int_distribution<int>(0, 1)(random) * s.length + s.plain;

@@ -18,6 +18,9 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QHelpEvent>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +40,109 @@ constexpr int kSmallestList = 150;
 constexpr int kCustomCableTypes = 3;
 // What the table leaves of the room's width.
 constexpr int kScreenMargin = 20;
+
+// Draws a cable's name within the part of its row the list shows, cut with
+// an ellipsis where it is longer (the whole name is in its tip), so that
+// the list never scrolls sideways.
+class ShownPartDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem shown(option);
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(parent()))
+            shown.rect.setRight(std::min(shown.rect.right(), view->viewport()->rect().right()));
+        QStyledItemDelegate::paint(painter, shown, index);
+    }
+};
+
+// The fewest significant digits a figure of the table is shown with.
+constexpr int kShortestFigure = 4;
+// The pixels a figure is given beyond its measured width: the style lays
+// the text out in fractions of a pixel and cuts one that reaches its edge.
+constexpr int kFigureSlack = 3;
+
+// A figure (a value the grid holds) as a narrower column shows it: with
+// `digits` significant digits, as the grid writes figures; nothing for a
+// text that is no figure.
+std::optional<QString> ShortFigure(const QString& text, int digits)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return QString::number(value, 'G', digits);
+}
+
+// Draws a figure too long for its column with as many significant digits
+// as fit, at least kShortestFigure (the cell keeps it whole: its editor
+// and its tip show it so), and a caption too long without its leading
+// spaces.
+class FigureDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        painting_ = true;
+        QStyledItemDelegate::paint(painter, option, index);
+        painting_ = false;
+    }
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() == QEvent::ToolTip && Shortened(option, index)) {
+            QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view);
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!painting_)
+            return;  // the sizes go by the whole text
+        const int room = option->rect.width() - 2 * TextMargin(*option) - kFigureSlack;
+        if (option->fontMetrics.horizontalAdvance(option->text) <= room)
+            return;
+        // A caption's leading spaces, which place it in a wider column, go
+        // first.
+        option->text = option->text.trimmed();
+        if (option->fontMetrics.horizontalAdvance(option->text) <= room)
+            return;
+        for (int digits = 15; digits >= kShortestFigure; --digits) {
+            const std::optional<QString> shorter = ShortFigure(option->text, digits);
+            if (!shorter)
+                return;
+            if (digits == kShortestFigure ||
+                option->fontMetrics.horizontalAdvance(*shorter) <= room) {
+                option->text = *shorter;
+                return;
+            }
+        }
+    }
+
+private:
+    static int TextMargin(const QStyleOptionViewItem& option)
+    {
+        const QStyle* style = option.widget != nullptr ? option.widget->style() : nullptr;
+        return style != nullptr ? style->pixelMetric(QStyle::PM_FocusFrameHMargin, &option,
+                                                     option.widget) + 1
+                                : 3;
+    }
+    bool Shortened(const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        return ShortFigure(text, 15).has_value() &&
+               option.fontMetrics.horizontalAdvance(text) >
+                   option.rect.width() - 2 * TextMargin(option) - kFigureSlack;
+    }
+
+    mutable bool painting_ = false;
+};
 
 using Point3 = TransLine::Point3;
 
@@ -120,6 +226,7 @@ TForm_TransLines::TForm_TransLines(QWidget* parent)
     StringGridT->setObjectName(QStringLiteral("StringGridT"));
     StringGridT->SetFixedCols(3);
     StringGridT->setMinimumSize(475, 200);
+    StringGridT->setItemDelegate(new FigureDelegate(StringGridT));
     layout->addWidget(StringGridT, 1);
     auto* update = new QAction(QStringLiteral("Update Ports"), StringGridT);
     update->setObjectName(QStringLiteral("UpdatePorts"));
@@ -133,6 +240,9 @@ TForm_TransLines::TForm_TransLines(QWidget* parent)
     ListBox_Type = new QListWidget(this);
     ListBox_Type->setObjectName(QStringLiteral("ListBox_Type"));
     ListBox_Type->setFixedWidth(219);
+    ListBox_Type->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListBox_Type->setTextElideMode(Qt::ElideRight);
+    ListBox_Type->setItemDelegate(new ShownPartDelegate(ListBox_Type));
     for (int k = 0; k < CableTypeCount; ++k) {
         const QString name =
             QString::fromStdString(CableTypeListText(static_cast<std::uint16_t>(k)));
@@ -169,6 +279,51 @@ void TForm_TransLines::FitColumns()
     }
 }
 
+int TForm_TransLines::ShrinkFigureColumns(int over)
+{
+    // Each shown column's width with its figures cut to kShortestFigure
+    // digits, its other texts whole but for their leading spaces.
+    const QFontMetrics metrics = StringGridT->fontMetrics();
+    std::vector<int> natural(static_cast<std::size_t>(StringGridT->columnCount()), 0);
+    std::vector<int> shortest(natural.size(), 0);
+    int spare = 0;
+    for (int c = 0; c < StringGridT->columnCount(); ++c) {
+        if (StringGridT->isColumnHidden(c))
+            continue;
+        int whole = 0;
+        int cut = 0;
+        for (int r = 0; r < StringGridT->RowCount(); ++r) {
+            const QString text = StringGridT->Cells(c, r);
+            const int width = metrics.horizontalAdvance(text);
+            whole = std::max(whole, width);
+            const std::optional<QString> figure = ShortFigure(text, kShortestFigure);
+            const int trimmed = metrics.horizontalAdvance(text.trimmed());
+            cut = std::max(cut, figure ? std::min(trimmed, metrics.horizontalAdvance(*figure))
+                                       : trimmed);
+        }
+        const std::size_t k = static_cast<std::size_t>(c);
+        natural[k] = StringGridT->columnWidth(c);
+        shortest[k] = std::min(natural[k],
+                               std::max(kSmallestColumn, natural[k] - (whole - cut) + kFigureSlack));
+        spare += natural[k] - shortest[k];
+    }
+    if (spare <= 0)
+        return 0;
+    // Every figure column gives the same share of what it can.
+    const double share = std::min(1.0, static_cast<double>(over) / spare);
+    int given = 0;
+    for (int c = 0; c < StringGridT->columnCount(); ++c) {
+        const std::size_t k = static_cast<std::size_t>(c);
+        if (StringGridT->isColumnHidden(c) || natural[k] == shortest[k])
+            continue;
+        const int gives = std::min(natural[k] - shortest[k],
+                                   static_cast<int>(std::ceil(share * (natural[k] - shortest[k]))));
+        StringGridT->setColumnWidth(c, natural[k] - gives);
+        given += gives;
+    }
+    return given;
+}
+
 void TForm_TransLines::FitWidth()
 {
     // The table as wide as its shown columns and the cable list as wide as
@@ -199,8 +354,8 @@ void TForm_TransLines::FitWidth()
     const int rowsBar = rows > height() - margins.top() - margins.bottom()
                             ? StringGridT->verticalScrollBar()->sizeHint().width()
                             : 0;
-    const int table = margins.left() + columns + 2 * StringGridT->frameWidth() + rowsBar +
-                      layout()->spacing() + margins.right();
+    int table = margins.left() + columns + 2 * StringGridT->frameWidth() + rowsBar +
+                layout()->spacing() + margins.right();
     const int listFrame =
         2 * ListBox_Type->frameWidth() + ListBox_Type->verticalScrollBar()->sizeHint().width() + 4;
     const int list = ListBox_Type->sizeHintForColumn(0) + listFrame;
@@ -216,6 +371,13 @@ void TForm_TransLines::FitWidth()
     if (parentWidget() != nullptr)
         room = std::max(room, parentWidget()->window()->width());
     const int widest = std::max(729, room - kScreenMargin);
+    // Where the columns are wider than the room the custom lines leave
+    // them, the figures' columns give up their width first, down to
+    // figures of kShortestFigure significant digits (shown so, whole in
+    // their tips): the table then needs no sideways scrolling.
+    const int over = table + std::max(kSmallestList, customList) - widest;
+    if (over > 0)
+        table -= ShrinkFigureColumns(over);
     ListBox_Type->setFixedWidth(std::clamp(widest - table, std::max(kSmallestList, customList),
                                            std::max(kSmallestList, list)));
     resize(std::clamp(table + ListBox_Type->width(), 729, widest), height());

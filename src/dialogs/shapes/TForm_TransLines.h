@@ -58,6 +58,10 @@ private:
     // Each shown column as wide as its widest text (FitColumns), then the
     // window as wide as the columns and the cable list, within the room.
     void FitColumns();
+    // Narrows the columns of figures by up to `over` pixels in all, none
+    // below its figures at four significant digits; returns the pixels
+    // given up.
+    int ShrinkFigureColumns(int over);
     void FitWidth();
     bool closing_ = false;
     bool segmentMode_ = false;

@@ -801,6 +801,15 @@ double NotedBound(const QString& notes)
 // a resistance kept ten times above its rounding moves by a tenth of
 // itself at most; the decibels and the efficiency formed from it by
 // 0.05 dB (a lossless model's efficiency of 100 % by nothing).
+// The unit of the last digit a number cell shows: 0.01 for "4.77", 1 for
+// "5" and "100".
+double LastDigitUnit(const QString& cell)
+{
+    const QString text = cell.trimmed();
+    const qsizetype point = text.indexOf(u'.');
+    return point < 0 ? 1.0 : std::pow(10.0, -static_cast<double>(text.size() - point - 1));
+}
+
 bool SameFigure(int column, double a, double b)
 {
     if (column == kRinColumn)
@@ -902,6 +911,13 @@ void ExpectRoundingStable(const RoundingCase& c,
             }
             if (keptA && keptB) {
                 EXPECT_TRUE(SameFigure(column, x, y));
+                // The digits shown are those the rounding leaves: the two
+                // read alike but for one unit of the last digit (a value
+                // that lies at a rounding edge).
+                if (column != kRinColumn) {
+                    EXPECT_LE(std::abs(x - y), 1.0000001 * std::max(LastDigitUnit(a),
+                                                                   LastDigitUnit(b)));
+                }
             }
         }
     }

@@ -635,17 +635,16 @@ TEST_P(RunAllRecords, HoldNoGainFormedFromNoise)
 
 INSTANTIATE_TEST_SUITE_P(
     Decks, RunAllRecords,
-    ::testing::Values(
-        DeckRecords{"small-loop-sweep.nec",
-                    {false, false, false, true, true},
-                    kSmallLoopDbi,
-                    "",
-                    {false, false, false, true, false}},
-        DeckRecords{"small-loop-5khz.nec", {false}, kSmallLoopDbi, ""},
-        DeckRecords{"dipole.nec", {true}, 2.13459, ""},
-        DeckRecords{"yagi.nec", {true, true, true}, std::nan(""), ""},
-        DeckRecords{"parallel-and-v30.nec", {true}, std::nan(""), ""},
-        DeckRecords{"dipole-and-v10.nec", {true}, std::nan(""), ""}),
+    ::testing::Values(DeckRecords{"small-loop-sweep.nec",
+                                  {false, false, false, true, true},
+                                  kSmallLoopDbi,
+                                  "",
+                                  {false, false, false, true, false}},
+                      DeckRecords{"small-loop-5khz.nec", {false}, kSmallLoopDbi, ""},
+                      DeckRecords{"dipole.nec", {true}, 2.13459, ""},
+                      DeckRecords{"yagi.nec", {true, true, true}, std::nan(""), ""},
+                      DeckRecords{"parallel-and-v30.nec", {true}, std::nan(""), ""},
+                      DeckRecords{"dipole-and-v10.nec", {true}, std::nan(""), ""}),
     [](const auto& info) { return testsupport::TestNamePart(info.param.name); });
 
 // The cuts of the loop sweep through the frequency dialog and the cut dialog:

@@ -59,12 +59,12 @@ TEST_P(ViewerRecords, AreWhatThePlotCommandsWriteAndTheGridShows)
     ASSERT_TRUE(dir && gain) << rows[0].join(u'|').toStdString();
     // The records' figures are the viewers' of full precision; the grid
     // shows them to the digits their rounding leaves.
-    EXPECT_NEAR(*dir, g.directivityDbi,
-                testsupport::WithinShownDigits(rows[0][kDirColumn],
-                                               testsupport::kGridFigureTolerance));
-    EXPECT_NEAR(*gain, g.gainDbi,
-                testsupport::WithinShownDigits(rows[0][kGainColumn],
-                                               testsupport::kGridFigureTolerance));
+    EXPECT_NEAR(
+        *dir, g.directivityDbi,
+        testsupport::WithinShownDigits(rows[0][kDirColumn], testsupport::kGridFigureTolerance));
+    EXPECT_NEAR(
+        *gain, g.gainDbi,
+        testsupport::WithinShownDigits(rows[0][kGainColumn], testsupport::kGridFigureTolerance));
 
     TForm_SelectFreq selectFreq(window.get());
     TForm_FieldCut cut(window.get());

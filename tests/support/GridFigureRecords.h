@@ -12,7 +12,7 @@
 namespace testsupport {
 
 struct GridFigureRecord {
-    const char* deck;       // the deck of tests/data/nec the records were written from
+    const char* deck;  // the deck of tests/data/nec the records were written from
     // The grid's Dir. and Gain (first frequency) to full precision: the
     // grid shows them to the digits their rounding leaves (ShownDigits.h).
     double directivityDbi;

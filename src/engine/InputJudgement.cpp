@@ -380,17 +380,24 @@ InputResolution JudgeSolution(WireList& wires, std::uint16_t firstPortUnknown,
     InputResolution judged =
         JudgeSourceImpedances(wires, impedances, frequency, bounds, settings.TakeLoads != 0);
     const double precision = PowerPrecision(firstPortUnknown, settings);
+    const double sums =
+        static_cast<double>(firstPortUnknown) * std::numeric_limits<double>::epsilon();
+    const double single =
+        firstPortUnknown > settings.SizeThreshold ? kSinglePrecisionImpedanceError : 0.0;
     for (std::size_t k = 0; k < drives.size(); ++k) {
         judged.formingBound =
             std::max(judged.formingBound,
                      kRoundingMargin * SourceFormingRounding(drives[k], firstPortUnknown));
         judged.inputNoise +=
             (bounds[k] + precision * std::abs(impedances[k])) * std::norm(drives[k].current);
+        judged.inputRounding += (bounds[k] + single * std::abs(impedances[k])) *
+                                std::norm(drives[k].current);
     }
     double input = 0.0;
     double loss = 0.0;
     PowerBudget(wires, firstPortUnknown, currents, frequency, input, loss, settings);
     judged.lossless = loss == 0.0;
+    judged.inputRounding += sums * std::abs(input);
     // Sources that draw no current give no power to judge.
     if (!judged.inputPower || (input == 0.0 && loss == 0.0))
         return judged;
@@ -403,6 +410,8 @@ InputResolution JudgeSolution(WireList& wires, std::uint16_t firstPortUnknown,
     const double noise = RadiatedPowerNoise(currents, firstPortUnknown, bound, precision, input,
                                             loss, FormingNoiseOf(drives, firstPortUnknown));
     judged.radiatedPower = RadiatedPowerResolved(input, loss, kPowerFigureMargin * noise);
+    judged.radiatedRounding =
+        std::max(noise, judged.inputRounding + precision * std::abs(loss));
     // Where the structure loses nothing, the input power is the radiated
     // power, and carries its noise: seen through a line network, whose sums
     // round the source's resistance further, this judgement finds what the

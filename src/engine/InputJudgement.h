@@ -70,6 +70,19 @@ struct InputResolution {
     // relative precision of its impedance (PowerPrecision times |Z|),
     // times the source's |I|^2. 0 where nothing was judged.
     double inputNoise = 0.0;
+    // The rounding the figures formed from the input power carry, in
+    // watts: each source's bound (SourceResistanceBounds, margin included)
+    // times its |I|^2, and the sums' rounding of the power itself. Unlike
+    // inputNoise it leaves out the solve's precision of |Z|: a reactance far
+    // above the resistance (a short dipole's) does not round the
+    // resistance by its own size in double precision, where the bounds
+    // measure what does. In single precision the impedances are kept
+    // within kSinglePrecisionImpedanceError of |Z|, and that goes in.
+    double inputRounding = 0.0;
+    // The rounding of the radiated power input minus loss, in watts: the
+    // larger of RadiatedPowerNoise and inputRounding with the loss's sums.
+    // 0 where input minus loss was not judged.
+    double radiatedRounding = 0.0;
 };
 
 // The input resistance below which a source's resistance carries no digit,

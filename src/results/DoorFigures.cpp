@@ -20,6 +20,11 @@ std::optional<PlotPowers> PlotPowersOf(const PowerRecord& record, const std::vec
     const ShownPowerFigures shown = ShowPowerFigures(record, figures, judged);
     if (!shown.gain || !std::isfinite(*shown.gain) || !(*shown.gain > 0.0))
         return std::nullopt;
+    // A model without loss whose radiated power is the sphere's: the grid's
+    // gain is its directivity, every watt radiated.
+    if (judged.inputPower && shown.radiatedFromSphere && judged.lossless &&
+        RadiatedFromCircuit() && shown.radiated && *shown.radiated > 0.0)
+        return PlotPowers{*shown.radiated, 0.0};
     if (judged.inputPower) {
         // Where the grid's radiated power is not the circuit's input minus
         // the structure's loss (lossy lines, a sphere that holds the balance),

@@ -4,6 +4,7 @@
 #include "engine/FeederTuner.h"
 #include "engine/InputJudgement.h"
 #include "engine/PatternCut.h"
+#include "engine/Quadrature.h"
 #include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
 #include "files/WorkResultFiles.h"
@@ -44,6 +45,13 @@ constexpr double kPatternRounding = 8.0;
 // The relative error a kept solve's currents carry at most (the solve's
 // judgement stops a frequency past it).
 constexpr double kCurrentsKeptError = 1e-2;
+
+// `error` relative to `value`; 0 (no error to show) where the value is 0 or
+// not finite: such a figure reads "INF" or is left out.
+double RelativeTo(double error, double value)
+{
+    return value != 0.0 && std::isfinite(value) ? std::abs(error / value) : 0.0;
+}
 
 }  // namespace
 
@@ -87,6 +95,18 @@ FarFieldFigures ComputeFarFieldFigures(const PowerRecord& record, const std::vec
     figures.ratioError = 10.0 / std::numbers::ln10 * 2.0 * (rounding + 2.0 * currents);
     const std::vector<const complexd*> ePhiRows = Rows(ePhi, phiCount, thetaCount);
     const std::vector<const complexd*> eThetaRows = Rows(eTheta, phiCount, thetaCount);
+    if (RadiatedFromCircuit() && s.IncidentWave == 0 && phiCount > 0 && thetaCount > 0 &&
+        GridResolvesSphere(s, JudgingSphereOf(*ModelWireList, record.Frequency, s))) {
+        figures.gridResolvesSphere = true;
+        const double integral =
+            IntegrateFarFieldPower(ePhiRows.data(), eThetaRows.data(), phiCount, thetaCount,
+                                   s.PhiStep, s.ThetaStart, s.ThetaStep);
+        const double error =
+            SphereIntegrationError(ePhiRows.data(), eThetaRows.data(), phiCount, thetaCount,
+                                   s.PhiStep, s.ThetaStart, s.ThetaStep, integral);
+        if (integral > 0.0 && std::isfinite(error))
+            figures.sphereError = std::max(kSphereTolerance, std::abs(error / integral));
+    }
     if (s.FarFieldOption == 0 || s.FarFieldOption == 2) {
         const std::uint16_t index =
             NearestGridIndex(record.ThetaOfMax, s.ThetaStart, s.ThetaStep, thetaCount);
@@ -112,26 +132,59 @@ ShownPowerFigures ShowPowerFigures(const PowerRecord& record, const FarFieldFigu
     if (judged.sphereUnconverged || SphereNotConverged(record))
         return shown;
     const bool circuit = RadiatedFromCircuit();
-    const bool fromCircuit = judged.inputPower && judged.radiatedPower;
+    // Input minus loss rounded more than the output grid's integral of the
+    // sphere errs (a resistance within some 1e3 times its bound): where the
+    // grid resolves the sphere, its power is the more precise, and the
+    // directivity keeps the digits the integral leaves instead of the few
+    // the rounding does.
+    const bool sphereMorePrecise =
+        figures.gridResolvesSphere &&
+        RelativeTo(judged.radiatedRounding, figures.radiated) > figures.sphereError &&
+        figures.sphereAverage > 0.0 && std::isfinite(figures.sphereAverage);
+    const bool fromCircuit = judged.inputPower && judged.radiatedPower && !sphereMorePrecise;
     if (!circuit || fromCircuit) {
         shown.radiated = figures.radiated;
     } else {
         shown.radiated = figures.sphereAverage;
         shown.radiatedFromSphere = true;
     }
-    if (shown.radiated)
+    // The relative rounding of the radiated power: the sphere's
+    // convergence where it is the sphere's, else input minus loss's own.
+    const bool sphereRadiated = !circuit || shown.radiatedFromSphere;
+    const double radiatedError = sphereRadiated
+                                     ? figures.sphereError
+                                     : RelativeTo(judged.radiatedRounding, figures.radiated);
+    if (shown.radiated) {
         shown.directivity = *shown.radiated == 0.0 ? kInfinite : figures.peakEirp / *shown.radiated;
+        shown.directivityError = radiatedError;
+    }
     // A sphere that holds more than the input power leaves no gain or
     // efficiency to form from the two.
     if (judged.sphereExceedsInput)
         return shown;
-    if (judged.inputPower) {
+    // Without loss, where no power leaves but by radiation, the input power
+    // is the radiated power: where the sphere's is the more precise, the
+    // gain is the directivity.
+    const bool gainIsDirectivity =
+        circuit && judged.lossless && (!judged.inputPower || shown.radiatedFromSphere);
+    if (judged.inputPower && !gainIsDirectivity) {
         const double pin = record.InputPower;
         shown.gain = pin == 0.0 ? kInfinite : figures.peakEirp / pin;
-        if (shown.radiated)
+        shown.gainError = RelativeTo(judged.inputRounding, pin);
+        if (shown.radiated) {
             shown.efficiency = pin == 0.0 ? kInfinite : 100.0 * *shown.radiated / pin;
-    } else if (circuit && judged.lossless && shown.directivity) {
+            // The sphere's power over the input carries both errors; input
+            // minus loss over the input the rounding of the loss alone
+            // (input minus loss's, which holds the input's), and none
+            // without loss: it is the input over itself.
+            if (sphereRadiated)
+                shown.efficiencyError = *shown.efficiency * (radiatedError + shown.gainError);
+            else if (!judged.lossless)
+                shown.efficiencyError = 100.0 * RelativeTo(judged.radiatedRounding, pin);
+        }
+    } else if (gainIsDirectivity && shown.directivity) {
         shown.gain = shown.directivity;
+        shown.gainError = shown.directivityError;
         shown.efficiency = 100.0;
     }
     return shown;

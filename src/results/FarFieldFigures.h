@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/FeederTuner.h"
+#include "engine/SphereQuadrature.h"
 #include "model/Complex.h"
 
 #include <QString>
@@ -32,6 +33,17 @@ struct FarFieldFigures {
     // within): a ratio of powers that nearly cancel (a pattern symmetric
     // but for that error) moves by it with the machine's arithmetic.
     double ratioError = 0.0;
+    // Where the radiated power is input minus loss: the output grid covers
+    // and resolves the sphere (GridResolvesSphere), and the record's average
+    // density is its integral. Elsewhere the average is the sphere
+    // quadrature's where the record's powers were formed from it, and the
+    // output grid's own (a cut's, say: no power of the sphere) where not.
+    bool gridResolvesSphere = false;
+    // The relative error of sphereAverage where it is a sphere's power: the
+    // output grid's integration error (SphereIntegrationError, at least
+    // kSphereTolerance) where gridResolvesSphere, else the quadrature's
+    // kSphereTolerance.
+    double sphereError = kSphereTolerance;
 };
 
 // Whether the environment in force takes the radiated power from the
@@ -48,23 +60,35 @@ double RadiatedPower(double pin, double loss, double sphereAverage);
 // record whose solution was judged `judged` (JudgeRunInputs). The radiated
 // power is RadiatedPower's where it carries a digit: the sphere's, or the
 // circuit's input minus loss where both powers resolve it; where they do
-// not, the sphere's (every record's average density is the whole space's:
-// the far-field step integrates the sphere wherever the output grid does
-// not cover or resolve it). The directivity is the peak EIRP over it, the efficiency
-// it over the input power (where that is resolved). The gain is the peak
-// EIRP over the input power; where the input power is not resolved, a
-// model without loss in a lossless setting has the gain of its directivity
-// and an efficiency of 100 %, any other none. Where the sphere quadrature
+// not, or round it more than the sphere converged (kSphereTolerance), the
+// sphere's (every record's average density is the whole space's: the
+// far-field step integrates the sphere wherever the output grid does not
+// cover or resolve it). The directivity is the peak EIRP over it, the
+// efficiency it over the input power (where that is resolved). The gain is
+// the peak EIRP over the input power; where the input power is not
+// resolved, or the radiated power is the sphere's, a model without loss in
+// a lossless setting has the gain of its directivity and an efficiency of
+// 100 %; where the input power is not resolved any other model has none.
+// Where the sphere quadrature
 // did not converge (judged.sphereUnconverged, or the record's
 // SphereNotConverged) none of the four is formed; where the sphere's power
 // exceeds the input power (judged.sphereExceedsInput), no gain or
-// efficiency.
+// efficiency. Each figure carries the error its rounding leaves.
 struct ShownPowerFigures {
     std::optional<double> radiated;
     std::optional<double> directivity;  // a ratio; infinite where nothing is radiated
     std::optional<double> gain;         // a ratio; infinite where no power goes in
     std::optional<double> efficiency;   // %; infinite where no power goes in
     bool radiatedFromSphere = false;    // the circuit's input minus loss is noise
+    // The relative error of the directivity and the gain, from the rounding
+    // of the power each is formed over (InputResolution::radiatedRounding,
+    // inputRounding; the sphere's kSphereTolerance where the radiated power
+    // is the sphere's): another machine's arithmetic moves them within it,
+    // so the views show only the digits it leaves. The error of the
+    // efficiency is in its own unit, %.
+    double directivityError = 0.0;
+    double gainError = 0.0;
+    double efficiencyError = 0.0;
 };
 ShownPowerFigures ShowPowerFigures(const PowerRecord& record, const FarFieldFigures& figures,
                                    const InputResolution& judged);

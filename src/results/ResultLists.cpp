@@ -347,12 +347,17 @@ ResultTable PowerBudgetTable()
             ComputeFarFieldFigures(p, ePhi, eTheta, phiCount, thetaCount);
         const double sphereAverage = figures.sphereAverage;
         const ShownPowerFigures shown = ShowPowerFigures(p, figures, judgedHere);
-        const auto ratio = [](std::optional<double> value, bool decibels) {
+        // Each figure to the digits its rounding leaves (a ratio's error is
+        // relative, the efficiency's in %).
+        const auto ratio = [](std::optional<double> value, bool decibels, double error) {
             if (!value)
                 return kUnresolved;
             if (std::isinf(*value))
                 return kInf;
-            return decibels ? Decibels(*value) : Number(*value);
+            if (decibels)
+                return *value == 0.0 ? Decibels(*value)
+                                     : FigureWithin(10.0 * std::log10(*value), DecibelsError(error));
+            return FigureWithin(*value, error * std::abs(*value));
         };
 
         table.SetValue(2, f, resolved ? Number(pin) : kUnresolved);
@@ -360,11 +365,15 @@ ResultTable PowerBudgetTable()
         for (int c : {3, 10})
             table.SetValue(c, f, shown.radiated ? Number(*shown.radiated) : kUnresolved);
         table.SetValue(11, f, shown.radiated ? Decibels(*shown.radiated) : kUnresolved);
-        table.SetValue(5, f, ratio(shown.efficiency, false));
-        table.SetValue(6, f, ratio(shown.directivity, false));
-        table.SetValue(7, f, ratio(shown.directivity, true));
-        table.SetValue(8, f, ratio(shown.gain, false));
-        table.SetValue(9, f, ratio(shown.gain, true));
+        table.SetValue(5, f,
+                       ratio(shown.efficiency, false,
+                             shown.efficiency && *shown.efficiency != 0.0
+                                 ? shown.efficiencyError / *shown.efficiency
+                                 : 0.0));
+        table.SetValue(6, f, ratio(shown.directivity, false, shown.directivityError));
+        table.SetValue(7, f, ratio(shown.directivity, true, shown.directivityError));
+        table.SetValue(8, f, ratio(shown.gain, false, shown.gainError));
+        table.SetValue(9, f, ratio(shown.gain, true, shown.gainError));
 
         // The balance of the circuit's radiated power and the sphere's, and
         // the gain test, need a resolved input power; the balance a resolved

@@ -12,12 +12,16 @@
 
 QString Number(double value) { return FormatNumber(value + 0.0); }
 
-QString NumberWithin(double value, double error)
+namespace {
+
+QString Within(double value, double error, bool keepLead)
 {
     if (!(error > 0.0) || !std::isfinite(error) || !std::isfinite(value))
         return Number(value);
     // A digit is shown where its unit is no smaller than the error.
-    const double place = std::ceil(std::log10(error));
+    double place = std::ceil(std::log10(error));
+    if (keepLead && value != 0.0)
+        place = std::min(place, std::floor(std::log10(std::abs(value))));
     const double unit = std::pow(10.0, place);
     const double rounded = std::round(value / unit) * unit;
     if (rounded == 0.0)
@@ -26,9 +30,19 @@ QString NumberWithin(double value, double error)
     // As FormatNumber: a negative count is printf's 6.
     const int shown =
         AppSettings.SignificantDigits < 0 ? 6 : std::max(1, AppSettings.SignificantDigits);
-    const int digits = static_cast<int>(std::clamp(lead - place + 1.0, 1.0, double(shown)));
+    // A whole number keeps its whole digits ("100", "20", not "1E+02").
+    const double whole = place >= 0.0 ? lead + 1.0 : lead - place + 1.0;
+    const int digits = static_cast<int>(std::clamp(whole, 1.0, double(shown)));
     return FormatNumber(rounded + 0.0, digits, DecimalSymbol());
 }
+
+}  // namespace
+
+QString NumberWithin(double value, double error) { return Within(value, error, false); }
+
+QString FigureWithin(double value, double error) { return Within(value, error, true); }
+
+double DecibelsError(double relative) { return 10.0 * std::log10(1.0 + std::abs(relative)); }
 
 double PhaseDegrees(complexd z)
 {

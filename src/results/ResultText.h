@@ -21,6 +21,15 @@ QString Number(double value);
 // 0 reads "0". Number's text where the error is 0 or not finite.
 QString NumberWithin(double value, double error);
 
+// A figure that is never 0 by its rounding alone (a directivity, a gain, an
+// efficiency): NumberWithin, but a value whose error reaches its leading
+// digit keeps that digit ("5" for 4.77 dBi within 3 dB) instead of reading
+// "0", a figure of its own.
+QString FigureWithin(double value, double error);
+
+// The error in dB of a ratio whose relative error is `relative`.
+double DecibelsError(double relative);
+
 // The phase of `z` in degrees, 0 for 0.
 double PhaseDegrees(complexd z);
 

@@ -896,8 +896,8 @@ void ResultsPages::FarFieldPass()
                     ComputeFarFieldFigures(p, files.EPhi, files.ETheta, phiCount, thetaCount);
                 const ShownPowerFigures shown = ShowPowerFigures(p, figures, judgedHere);
                 const double x = CellNumber(StringGrid_Results->Cells(1, row));
-                SetRatioCell(6, row, shown.directivity);
-                if (SetRatioCell(7, row, shown.gain))
+                SetRatioCell(6, row, shown.directivity, shown.directivityError);
+                if (SetRatioCell(7, row, shown.gain, shown.gainError))
                     gain.Add(x,
                              std::isinf(*shown.gain)
                                  ? 1e6
@@ -908,7 +908,7 @@ void ResultsPages::FarFieldPass()
                 else if (std::isinf(*shown.efficiency))
                     StringGrid_Results->SetCells(8, row, QStringLiteral("INF"));
                 else
-                    SetNumberCell(8, row, *shown.efficiency);
+                    SetFigureCell(8, row, *shown.efficiency, shown.efficiencyError);
 
                 // A ratio the grid leaves out is blank; the run's notes say
                 // why (LeftOutRatiosNote).
@@ -953,9 +953,17 @@ bool ResultsPages::SetRatioCell(int column, int row, std::optional<double> ratio
         StringGrid_Results->SetCells(column, row, QStringLiteral("INF"));
         return true;
     }
-    // A relative error e of the ratio is 10 log10(e) / ln 10 dB at most
-    // (to first order).
-    return SetNumberCell(column, row, 10.0 * std::log10(*ratio), 10.0 / std::numbers::ln10 * error);
+    return SetFigureCell(column, row, 10.0 * std::log10(*ratio), DecibelsError(error));
+}
+
+bool ResultsPages::SetFigureCell(int column, int row, double value, double error)
+{
+    if (!std::isfinite(value)) {
+        StringGrid_Results->SetCells(column, row, kBlank);
+        return false;
+    }
+    StringGrid_Results->SetCells(column, row, FigureWithin(value, error));
+    return true;
 }
 
 bool ResultsPages::SetNumberCell(int column, int row, double value, double error)

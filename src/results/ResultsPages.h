@@ -258,6 +258,8 @@ private:
     // (NumberWithin); a value that is not finite leaves the cell blank and
     // returns false (no chart point is read there).
     bool SetNumberCell(int column, int row, double value, double error = 0.0);
+    // The same for a figure that keeps its leading digit (FigureWithin).
+    bool SetFigureCell(int column, int row, double value, double error);
     // The ratio in dB, "INF" where it is infinite, blank where there is none
     // (or its decibels are not finite), to the digits its relative error
     // `error` leaves it; true where a number or "INF" stands.

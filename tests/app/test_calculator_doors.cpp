@@ -12,6 +12,7 @@
 #include "results/ResultsPages.h"
 #include "results/TForm_List.h"
 #include "results/TForm_SelectFreq.h"
+#include "support/ShownDigits.h"
 #include "support/TestNames.h"
 
 #include <QAction>
@@ -135,10 +136,13 @@ TEST_P(CalculatorPagesDoor, ShowWhatTheGridShows)
     EXPECT_NEAR(TextToFloat(p.Edit_LineRL->text()), *rin, 1e-3 * std::max(1.0, *rin));
     const std::optional<double> eff = GridNumber(row[kEff]);
     if (eff) {
-        EXPECT_NEAR(TextToFloat(p.Edit_LineAntennaEff->text()), *eff, 1e-3 * *eff);
+        // The pages take the efficiency to full precision; the grid shows
+        // it to the digits its rounding leaves.
+        const double within = testsupport::WithinShownDigits(row[kEff], 1e-3 * *eff);
+        EXPECT_NEAR(TextToFloat(p.Edit_LineAntennaEff->text()), *eff, within);
         const double atLoad = TextToFloat(p.Edit_TunerPowerAtLoad->text());
         EXPECT_NEAR(TextToFloat(p.Edit_TunerRadiatedPower->text()), atLoad * *eff / 100.0,
-                    1e-3 * atLoad * *eff / 100.0);
+                    atLoad * within / 100.0);
     } else {
         for (const QLineEdit* e : {p.Edit_TunerRadiatedPower, p.Edit_TunerAntennaLoss,
                                    p.Edit_LineRadiatedPower, p.Edit_LineAntennaEff})

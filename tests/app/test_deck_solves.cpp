@@ -34,6 +34,7 @@
 #include "solver/Thread_MatrixFilling.h"
 #include "support/EventTicker.h"
 #include "support/SettingsGuard.h"
+#include "support/ShownDigits.h"
 #include "support/TestNames.h"
 #include "support/XServer.h"
 
@@ -380,7 +381,9 @@ TEST_F(RunAllNoiseTest, SmallLoopsShowNoNumberFormedFromNoise)
             const double frequency = row[1].toDouble() * 1e6;
             EXPECT_NEAR(row[kXin].toDouble(), LoopReactance(frequency),
                         0.01 * LoopReactance(frequency));
-            EXPECT_NEAR(row[kDir].toDouble(), 1.76, 0.01);
+            // The theory's figure, within the digits the grid shows.
+            EXPECT_NEAR(row[kDir].toDouble(), 1.76,
+                        testsupport::WithinShownDigits(row[kDir], 0.01));
             for (int c = 9; c <= 12; ++c)
                 EXPECT_FALSE(row[c].isEmpty());
             if (!d.resolved[f]) {
@@ -401,7 +404,8 @@ TEST_F(RunAllNoiseTest, SmallLoopsShowNoNumberFormedFromNoise)
                 // lossless small loop.
                 const double rin = 3.806e-9 * std::pow(frequency / 1e6, 4.0);
                 EXPECT_NEAR(row[kRin].toDouble(), rin, 0.01 * rin);
-                EXPECT_NEAR(row[kGain].toDouble(), 1.76, 0.01);
+                EXPECT_NEAR(row[kGain].toDouble(), 1.76,
+                            testsupport::WithinShownDigits(row[kGain], 0.01));
                 EXPECT_EQ(row[kEff], "100");
                 EXPECT_GT(row[kVswr].toDouble(), 1e6);
                 EXPECT_LT(row[kS11].toDouble(), 0.0);
@@ -542,12 +546,20 @@ protected:
 // record's input power where it has one, and for the lossless loop without
 // one the power its sphere radiates (its gain is its directivity, as the
 // grid shows it); a frequency without a gain would be left out, and the box
-// say which and why.
+// say which and why. At 1 MHz the loop's resistance (3.8e-9 ohm) lies only
+// some 20 times above its bound: its input power resolves but rounds by some
+// 5 %, more than the output grid's integral of the sphere errs, so the grid
+// takes the sphere's power there, and a loop without loss radiates every
+// watt it takes: its gain is its directivity, and that power is handed over
+// as its input (a loss of 0), within the input power's rounding of it.
 struct DeckRecords {
     const char* name;
     std::vector<bool> resolved;
     double gainDbi;   // of every resolved frequency; NaN: not checked
     const char* box;  // of the 3D plot
+    // The resolved frequencies handed over with the sphere's power; none
+    // where empty.
+    std::vector<bool> sphere = {};
 };
 
 class RunAllRecords : public RunAllPlotsTest, public ::testing::WithParamInterface<DeckRecords> {};
@@ -607,9 +619,13 @@ TEST_P(RunAllRecords, HoldNoGainFormedFromNoise)
         EXPECT_EQ(HandOverField<double>(handOver, at), p.Frequency);
         EXPECT_EQ(HandOverField<double>(handOver, at + 8), p.PeakDensity);
         const double input = HandOverField<double>(handOver, at + 40);
-        if (d.resolved[kept[i]]) {
+        const bool sphere = kept[i] < d.sphere.size() && d.sphere[kept[i]];
+        if (d.resolved[kept[i]] && !sphere) {
             EXPECT_EQ(input, p.InputPower);
         } else {
+            if (sphere) {
+                EXPECT_NEAR(input, p.InputPower, 1e-2 * p.InputPower);
+            }
             EXPECT_EQ(input, SphereArea() * p.AverageDensity);
             EXPECT_EQ(HandOverField<double>(handOver, at + 48), 0.0);
             EXPECT_NEAR(Decibels(SphereArea() * p.PeakDensity / input), kSmallLoopDbi, 0.01);
@@ -619,19 +635,25 @@ TEST_P(RunAllRecords, HoldNoGainFormedFromNoise)
 
 INSTANTIATE_TEST_SUITE_P(
     Decks, RunAllRecords,
-    ::testing::Values(
-        DeckRecords{"small-loop-sweep.nec", {false, false, false, true, true}, kSmallLoopDbi, ""},
-        DeckRecords{"small-loop-5khz.nec", {false}, kSmallLoopDbi, ""},
-        DeckRecords{"dipole.nec", {true}, 2.13459, ""},
-        DeckRecords{"yagi.nec", {true, true, true}, std::nan(""), ""},
-        DeckRecords{"parallel-and-v30.nec", {true}, std::nan(""), ""},
-        DeckRecords{"dipole-and-v10.nec", {true}, std::nan(""), ""}),
+    ::testing::Values(DeckRecords{"small-loop-sweep.nec",
+                                  {false, false, false, true, true},
+                                  kSmallLoopDbi,
+                                  "",
+                                  {false, false, false, true, false}},
+                      DeckRecords{"small-loop-5khz.nec", {false}, kSmallLoopDbi, ""},
+                      DeckRecords{"dipole.nec", {true}, 2.13459, ""},
+                      DeckRecords{"yagi.nec", {true, true, true}, std::nan(""), ""},
+                      DeckRecords{"parallel-and-v30.nec", {true}, std::nan(""), ""},
+                      DeckRecords{"dipole-and-v10.nec", {true}, std::nan(""), ""}),
     [](const auto& info) { return testsupport::TestNamePart(info.param.name); });
 
 // The cuts of the loop sweep through the frequency dialog and the cut dialog:
 // at 10 kHz, where no input power carries a digit, each is handed over with
-// the power the sphere radiates, at 1 MHz with the record's input power;
-// each reads the loop's gain, as the grid shows it.
+// the power the sphere radiates; so at 1 MHz, where the input power rounds
+// by more than the grid's integral of the sphere errs and the lossless
+// loop's gain is its directivity (RunAllRecords), the sphere's power lying
+// within the input power's rounding of the record's; each reads the loop's
+// gain, as the grid shows it.
 TEST_F(RunAllPlotsTest, CutsOfTheLoopSweepHoldNoGainFormedFromNoise)
 {
     const RunAllResult r = RunAll("small-loop-sweep.nec");
@@ -660,7 +682,10 @@ TEST_F(RunAllPlotsTest, CutsOfTheLoopSweepHoldNoGainFormedFromNoise)
             const PowerRecord& p = records[static_cast<std::size_t>(f)];
             EXPECT_EQ(HandOverField<double>(handOver, 12), p.Frequency);
             EXPECT_EQ(peak, p.PeakDensity);
-            EXPECT_EQ(inputPower, f == 1 ? SphereArea() * p.AverageDensity : p.InputPower);
+            EXPECT_EQ(inputPower, SphereArea() * p.AverageDensity);
+            if (f == 3) {
+                EXPECT_NEAR(inputPower, p.InputPower, 1e-2 * p.InputPower);
+            }
             EXPECT_NEAR(Decibels(SphereArea() * peak / inputPower), kSmallLoopDbi, 0.01);
         }
     }

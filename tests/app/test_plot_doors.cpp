@@ -17,6 +17,7 @@
 #include "results/InputResolution.h"
 #include "results/ResultsPages.h"
 #include "results/TForm_SelectFreq.h"
+#include "support/ShownDigits.h"
 #include "support/TestNames.h"
 
 #include <QAction>
@@ -41,7 +42,8 @@ namespace plot_doors {
 
 // The grid's columns: Dir., Gain (dBi).
 constexpr int kDir = 6, kGain = 7;
-// The grid shows dBi to three decimals.
+// The grid shows dBi to three decimals at most (to the digits its rounding
+// leaves: a viewer agrees with it to a unit of its last shown digit).
 constexpr double kCellDb = 0.0006;
 
 double Decibels(double ratio) { return 10.0 * std::log10(ratio); }
@@ -100,10 +102,12 @@ void ExpectGridFigures(const Formed& formed, const QStringList& row)
 {
     SCOPED_TRACE(row.join(u'|').toStdString());
     ASSERT_TRUE(GridNumber(row[kGain]).has_value());
-    EXPECT_NEAR(formed.gainDb, *GridNumber(row[kGain]), kCellDb);
+    EXPECT_NEAR(formed.gainDb, *GridNumber(row[kGain]),
+                testsupport::WithinShownDigits(row[kGain], kCellDb));
     if (GridNumber(row[kDir])) {
         ASSERT_TRUE(formed.directivityDb.has_value());
-        EXPECT_NEAR(*formed.directivityDb, *GridNumber(row[kDir]), kCellDb);
+        EXPECT_NEAR(*formed.directivityDb, *GridNumber(row[kDir]),
+                    testsupport::WithinShownDigits(row[kDir], kCellDb));
     }
 }
 
@@ -281,7 +285,8 @@ TEST_F(PlotDoorsTest, PartialGridCutsDoNotClaimTheWholeSphere)
         EXPECT_EQ(DirectivityOmission(figures), nullptr) << DirectivityOmission(figures);
         ASSERT_TRUE(GridNumber(rows[0][kDir]).has_value());
         EXPECT_NEAR(Decibels(SphereArea() * cut.PeakDensity / (cut.InputPower - cut.StructureLoss)),
-                    *GridNumber(rows[0][kDir]), kCellDb);
+                    *GridNumber(rows[0][kDir]),
+                    testsupport::WithinShownDigits(rows[0][kDir], kCellDb));
     }
 }
 

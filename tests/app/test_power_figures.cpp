@@ -27,6 +27,7 @@
 #include "solver/Thread_MatrixFilling.h"
 #include "support/EventTicker.h"
 #include "support/SettingsGuard.h"
+#include "support/ShownDigits.h"
 #include "support/TestNames.h"
 
 #include <QFile>
@@ -446,7 +447,7 @@ TEST_F(PowerFiguresTest, LoopsBehindALineOrOnTheirPort)
 {
     struct Deck {
         const char* name;
-        double directivityDbi;  // of the grid, to 0.01 dB
+        double directivityDbi;  // of the grid, to 0.01 dB or its last shown digit
     };
     for (const Deck& d :
          {Deck{"current-fed-line.nec", 1.76}, Deck{"current-source-on-port.nec", 1.765}}) {
@@ -458,7 +459,8 @@ TEST_F(PowerFiguresTest, LoopsBehindALineOrOnTheirPort)
         ExpectFigures(shown, 0, 1.5, 1.5, 1.0);
         EXPECT_TRUE(shown.notes.contains(QString::fromLatin1(kNoInputResistance)))
             << shown.notes.toStdString();
-        EXPECT_NEAR(shown.grid[0][kDir].toDouble(), d.directivityDbi, 0.01);
+        EXPECT_NEAR(shown.grid[0][kDir].toDouble(), d.directivityDbi,
+                    testsupport::WithinShownDigits(shown.grid[0][kDir], 0.01));
         // Without loss the gain is the directivity.
         EXPECT_EQ(shown.grid[0][kGain], shown.grid[0][kDir]);
         EXPECT_EQ(shown.grid[0][kEff], "100");
@@ -672,10 +674,12 @@ void ExpectOnTheTheory(const TwinCase& c, const Shown& shown)
     SCOPED_TRACE(row.join(u'|').toStdString());
     const double theory = 10.0 * std::log10(c.directivity);
     double value = 0.0;
+    // The theory to 0.02 dB, or to the last digit the cell shows where its
+    // rounding leaves fewer.
     ASSERT_TRUE(CellNumber(row[kDir], value));
-    EXPECT_NEAR(value, theory, 0.02) << "directivity";
+    EXPECT_NEAR(value, theory, testsupport::WithinShownDigits(row[kDir], 0.02)) << "directivity";
     if (CellNumber(row[kGain], value)) {
-        EXPECT_NEAR(value, theory, 0.02) << "gain";
+        EXPECT_NEAR(value, theory, testsupport::WithinShownDigits(row[kGain], 0.02)) << "gain";
     }
     if (!LeftOut(row[kEff])) {
         EXPECT_EQ(row[kEff], "100");
@@ -902,6 +906,14 @@ void ExpectRoundingStable(const RoundingCase& c,
             }
             if (keptA && keptB) {
                 EXPECT_TRUE(SameFigure(column, x, y));
+                // The digits shown are those the rounding leaves: the two
+                // read alike but for one unit of the last digit (a value
+                // that lies at a rounding edge).
+                if (column != kRinColumn) {
+                    EXPECT_LE(std::abs(x - y),
+                              1.0000001 * std::max(testsupport::LastShownDigitUnit(a),
+                                                   testsupport::LastShownDigitUnit(b)));
+                }
             }
         }
     }

@@ -20,6 +20,7 @@
 #include "platform/Launcher.h"
 #include "results/TForm_SelectFreq.h"
 #include "support/GridFigureRecords.h"
+#include "support/ShownDigits.h"
 #include "support/TestNames.h"
 
 #include <cmath>
@@ -56,8 +57,14 @@ TEST_P(ViewerRecords, AreWhatThePlotCommandsWriteAndTheGridShows)
     const std::optional<double> dir = GridNumber(rows[0][kDirColumn]);
     const std::optional<double> gain = GridNumber(rows[0][kGainColumn]);
     ASSERT_TRUE(dir && gain) << rows[0].join(u'|').toStdString();
-    EXPECT_NEAR(*dir, g.directivityDbi, testsupport::kGridFigureTolerance);
-    EXPECT_NEAR(*gain, g.gainDbi, testsupport::kGridFigureTolerance);
+    // The records' figures are the viewers' of full precision; the grid
+    // shows them to the digits their rounding leaves.
+    EXPECT_NEAR(
+        *dir, g.directivityDbi,
+        testsupport::WithinShownDigits(rows[0][kDirColumn], testsupport::kGridFigureTolerance));
+    EXPECT_NEAR(
+        *gain, g.gainDbi,
+        testsupport::WithinShownDigits(rows[0][kGainColumn], testsupport::kGridFigureTolerance));
 
     TForm_SelectFreq selectFreq(window.get());
     TForm_FieldCut cut(window.get());

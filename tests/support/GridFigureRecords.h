@@ -12,9 +12,11 @@
 namespace testsupport {
 
 struct GridFigureRecord {
-    const char* deck;       // the deck of tests/data/nec the records were written from
-    double directivityDbi;  // the grid's Dir. (first frequency)
-    double gainDbi;         // the grid's Gain
+    const char* deck;  // the deck of tests/data/nec the records were written from
+    // The grid's Dir. and Gain (first frequency) to full precision: the
+    // grid shows them to the digits their rounding leaves (ShownDigits.h).
+    double directivityDbi;
+    double gainDbi;
     // The deck's grid spans a solid angle, so that 3D Plot writes a record
     // too; a single cut has none.
     bool threeD = true;
@@ -22,8 +24,8 @@ struct GridFigureRecord {
 
 inline void PrintTo(const GridFigureRecord& r, std::ostream* os) { *os << r.deck; }
 
-// The grid shows three decimals: a viewer agrees with it to within the
-// rounding of that text.
+// The grid shows three decimals at most: a viewer agrees with the figures
+// above to within the rounding of that text.
 inline constexpr double kGridFigureTolerance = 0.001;
 
 inline constexpr GridFigureRecord kGridFigureRecords[] = {

@@ -1108,8 +1108,8 @@ private:
     QString undoFailure_;             // why the last pending snapshot failed
     QString undoNote_;                // SetUndoNote
     bool exitConfirmed_ = false;
-    int programNotesWrites_ = 0;  // ProgramNotesWrite objects held
-    QStringList savedNotes_;      // the notes' lines as saved (MarkProjectSaved)
+    int programNotesWrites_ = 0;      // ProgramNotesWrite objects held
+    QStringList savedNotes_;          // the notes' lines as saved (MarkProjectSaved)
     qsizetype savedNotesLength_ = 0;  // their characters, line ends counted
     struct RecoveredProject {
         std::filesystem::path file;

@@ -7,8 +7,8 @@
 #include "results/ResultsPages.h"
 #include "settings/AppSettings.h"
 #include "setup/SetupPage.h"
-#include "widgets/NotesPanel.h"
 #include "widgets/FormBuilders.h"
+#include "widgets/NotesPanel.h"
 
 #include <QAction>
 #include <QCheckBox>

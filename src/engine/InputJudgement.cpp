@@ -390,8 +390,8 @@ InputResolution JudgeSolution(WireList& wires, std::uint16_t firstPortUnknown,
                      kRoundingMargin * SourceFormingRounding(drives[k], firstPortUnknown));
         judged.inputNoise +=
             (bounds[k] + precision * std::abs(impedances[k])) * std::norm(drives[k].current);
-        judged.inputRounding += (bounds[k] + single * std::abs(impedances[k])) *
-                                std::norm(drives[k].current);
+        judged.inputRounding +=
+            (bounds[k] + single * std::abs(impedances[k])) * std::norm(drives[k].current);
     }
     double input = 0.0;
     double loss = 0.0;
@@ -410,8 +410,7 @@ InputResolution JudgeSolution(WireList& wires, std::uint16_t firstPortUnknown,
     const double noise = RadiatedPowerNoise(currents, firstPortUnknown, bound, precision, input,
                                             loss, FormingNoiseOf(drives, firstPortUnknown));
     judged.radiatedPower = RadiatedPowerResolved(input, loss, kPowerFigureMargin * noise);
-    judged.radiatedRounding =
-        std::max(noise, judged.inputRounding + precision * std::abs(loss));
+    judged.radiatedRounding = std::max(noise, judged.inputRounding + precision * std::abs(loss));
     // Where the structure loses nothing, the input power is the radiated
     // power, and carries its noise: seen through a line network, whose sums
     // round the source's resistance further, this judgement finds what the

@@ -22,8 +22,8 @@ std::optional<PlotPowers> PlotPowersOf(const PowerRecord& record, const std::vec
         return std::nullopt;
     // A model without loss whose radiated power is the sphere's: the grid's
     // gain is its directivity, every watt radiated.
-    if (judged.inputPower && shown.radiatedFromSphere && judged.lossless &&
-        RadiatedFromCircuit() && shown.radiated && *shown.radiated > 0.0)
+    if (judged.inputPower && shown.radiatedFromSphere && judged.lossless && RadiatedFromCircuit() &&
+        shown.radiated && *shown.radiated > 0.0)
         return PlotPowers{*shown.radiated, 0.0};
     if (judged.inputPower) {
         // Where the grid's radiated power is not the circuit's input minus

@@ -355,8 +355,9 @@ ResultTable PowerBudgetTable()
             if (std::isinf(*value))
                 return kInf;
             if (decibels)
-                return *value == 0.0 ? Decibels(*value)
-                                     : FigureWithin(10.0 * std::log10(*value), DecibelsError(error));
+                return *value == 0.0
+                           ? Decibels(*value)
+                           : FigureWithin(10.0 * std::log10(*value), DecibelsError(error));
             return FigureWithin(*value, error * std::abs(*value));
         };
 

@@ -1116,7 +1116,9 @@ TEST_F(BulkRun, ProjectsOfTheDecksNamesAreReplacedOnlyAfterOneQuestion)
         // The open project: changed, with notes of its own.
         AddWire();
         w.MemoSide->setPlainText("my notes");
-        ASSERT_EQ(AppSettings.ProjectModified, 1);
+        // Changed (the wire set no mark of its own here: the notes' mark).
+        ASSERT_NE(AppSettings.ProjectModified, 0);
+        const std::uint8_t mark = AppSettings.ProjectModified;
         const QString title = w.windowTitle();
         const auto before = FilesAndTimesIn(folder);
 
@@ -1160,7 +1162,7 @@ TEST_F(BulkRun, ProjectsOfTheDecksNamesAreReplacedOnlyAfterOneQuestion)
             EXPECT_EQ(ModelWireList->WireCount(), 1u);
             EXPECT_EQ(w.MemoSide->toPlainText(), "my notes");
             EXPECT_EQ(w.windowTitle(), title);
-            EXPECT_EQ(AppSettings.ProjectModified, 1);
+            EXPECT_EQ(AppSettings.ProjectModified, mark);
             EXPECT_FALSE(w.BulkRunInProgress);
             continue;
         }

@@ -3,9 +3,9 @@
 // axis, and no text of a chart lies under another chart or past its edge.
 #include "deck_run_fixture.h"
 
+#include "results/ChartReadable.h"
 #include "results/ResultsPages.h"
 #include "support/ChartLabels.h"
-#include "results/ChartReadable.h"
 
 #include <QCheckBox>
 #include <QGraphicsScene>

@@ -444,8 +444,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     false},
         BackToSaved{"LongLineEndDeleted", true,
-                    [](ProjectMarks&, QPlainTextEdit& n) { Keys(n, Qt::Key_Backspace); },
-                    true}),
+                    [](ProjectMarks&, QPlainTextEdit& n) { Keys(n, Qt::Key_Backspace); }, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The program's own notes mark nothing: a project whose notes hold a line

@@ -6,9 +6,9 @@
 // each series of a two-series chart shows where the two meet.
 #include "results_test_support.h"
 
+#include "results/ChartReadable.h"
 #include "results/ResultsPages.h"
 #include "support/ChartLabels.h"
-#include "results/ChartReadable.h"
 #include "widgets/AxisTicks.h"
 
 #include <QApplication>

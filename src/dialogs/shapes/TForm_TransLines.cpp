@@ -13,12 +13,12 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
-#include <QHelpEvent>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
@@ -129,9 +129,9 @@ private:
     static int TextMargin(const QStyleOptionViewItem& option)
     {
         const QStyle* style = option.widget != nullptr ? option.widget->style() : nullptr;
-        return style != nullptr ? style->pixelMetric(QStyle::PM_FocusFrameHMargin, &option,
-                                                     option.widget) + 1
-                                : 3;
+        return style != nullptr
+                   ? style->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, option.widget) + 1
+                   : 3;
     }
     bool Shortened(const QStyleOptionViewItem& option, const QModelIndex& index) const
     {
@@ -303,8 +303,8 @@ int TForm_TransLines::ShrinkFigureColumns(int over)
         }
         const std::size_t k = static_cast<std::size_t>(c);
         natural[k] = StringGridT->columnWidth(c);
-        shortest[k] = std::min(natural[k],
-                               std::max(kSmallestColumn, natural[k] - (whole - cut) + kFigureSlack));
+        shortest[k] = std::min(
+            natural[k], std::max(kSmallestColumn, natural[k] - (whole - cut) + kFigureSlack));
         spare += natural[k] - shortest[k];
     }
     if (spare <= 0)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -179,8 +180,33 @@ double LeastReadableSpan(double largest, int maxTicks)
     // least span / (maxTicks - 1): a span of (maxTicks - 1) units of the
     // sixth significant digit (of the largest value, a tenth above it as the
     // range may reach past it) gives steps the labels name in six digits.
-    const double unit = std::pow(10.0, DecadeOf(largest * 1.1) - (kMostLabelDigits - 1));
+    const double reach = std::min(largest * 1.1, std::numeric_limits<double>::max());
+    const double unit = std::pow(10.0, DecadeOf(reach) - (kMostLabelDigits - 1));
     return unit * std::max(1, maxTicks - 1) * 1.001;
+}
+
+bool WidenToReadableSpan(double& lo, double& hi, int maxTicks, double leastSpan)
+{
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi >= lo))
+        return false;
+    bool widened = false;
+    // A widened range may reach past a power of ten, where the least span is
+    // ten times wider: widened once more then.
+    for (int i = 0; i < 3; ++i) {
+        const double least =
+            std::max(leastSpan, LeastReadableSpan(std::max(std::abs(lo), std::abs(hi)), maxTicks));
+        if (!(hi - lo < least * (1.0 - 1e-6)))
+            break;
+        const double middle = lo + 0.5 * (hi - lo);
+        const double newLo = middle - 0.5 * least;
+        const double newHi = middle + 0.5 * least;
+        if (!std::isfinite(newLo) || !std::isfinite(newHi))
+            break;
+        lo = newLo;
+        hi = newHi;
+        widened = true;
+    }
+    return widened;
 }
 
 std::vector<AxisTick> ReadableTicksOfStep(double lo, double hi, double step,

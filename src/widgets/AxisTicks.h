@@ -56,6 +56,15 @@ inline constexpr int kMostLabelDigits = 6;
 // kMostLabelDigits significant digits; 0 for a largest of 0.
 double LeastReadableSpan(double largest, int maxTicks);
 
+// Widens lo..hi around its middle to the least span its round ticks (at most
+// `maxTicks`) read apart in: LeastReadableSpan of its values, or `leastSpan`
+// where that is wider (the narrowest span a chart draws). A range that wide
+// already, a widened one rounded too, is kept; so is a bad range. True when
+// it was widened. A logarithmic axis passes no leastSpan: its positive range
+// then stays positive, as the least readable span is about a ten-thousandth
+// of its values.
+bool WidenToReadableSpan(double& lo, double& hi, int maxTicks, double leastSpan = 0.0);
+
 // The ticks of lo..hi as AxisTicks places them (every whole multiple of the
 // step inside the range, at least two where the range holds two round
 // values), each labelled in at most kMostLabelDigits significant digits:

@@ -282,6 +282,60 @@ TEST(ReadableAxisTicks, TheLeastReadableSpanReadsApart)
     }
 }
 
+// A range whose ticks would read alike, or that a chart cannot draw, is
+// widened around its middle to a span whose ticks read apart; the widened
+// range is not widened again (also where widening carries it past a power of
+// ten), and a range wide enough or bad is kept.
+TEST(WidenToReadableSpan, NarrowRangesReadApartOnce)
+{
+    constexpr double kMax = std::numeric_limits<double>::max();
+    struct Case {
+        const char* name;
+        double lo;
+        double hi;
+        double leastSpan;
+        bool widened;
+    };
+    const Case cases[] = {
+        {"a near-flat resistance of 0.3 ohm", 0.3, 0.3 + 2e-9, 0.0, true},
+        {"one value", 50.0, 50.0, 0.0, true},
+        {"below zero", -3383.0 - 1e-7, -3383.0, 0.0, true},
+        {"just below where the least span grows tenfold", 9.0909, 9.0909, 0.0, true},
+        {"rounding noise around zero", -2e-15, 3e-15, 1e-11, true},
+        {"a tiny positive band of a log axis", 1e-300, 1e-300 * (1.0 + 1e-12), 0.0, true},
+        {"near the largest double", kMax * 0.95, kMax * 0.95, 0.0, true},
+        {"wide enough", 0.0, 1.0, 1e-11, false},
+        {"as wide as the least span", 100.0, 100.0 + LeastReadableSpan(100.0, 11), 0.0, false},
+        {"upside down", 2.0, 1.0, 0.0, false},
+        {"no number", std::numeric_limits<double>::quiet_NaN(), 1.0, 0.0, false},
+        {"an infinity", 0.0, std::numeric_limits<double>::infinity(), 0.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double lo = c.lo;
+        double hi = c.hi;
+        ASSERT_EQ(WidenToReadableSpan(lo, hi, 11, c.leastSpan), c.widened);
+        if (!c.widened) {
+            EXPECT_TRUE(lo == c.lo || (std::isnan(lo) && std::isnan(c.lo)));
+            EXPECT_EQ(hi, c.hi);
+            continue;
+        }
+        EXPECT_TRUE(std::isfinite(lo) && std::isfinite(hi));
+        EXPECT_NEAR(lo + 0.5 * (hi - lo), c.lo + 0.5 * (c.hi - c.lo), (hi - lo) * 1e-6);
+        EXPECT_GE(hi - lo, c.leastSpan);
+        if (c.lo > 0.0) {
+            EXPECT_GT(lo, 0.0);
+        }
+        double againLo = lo;
+        double againHi = hi;
+        EXPECT_FALSE(WidenToReadableSpan(againLo, againHi, 11, c.leastSpan));
+        const QStringList texts = Texts(ReadableAxisTicks(lo, hi, 11));
+        SCOPED_TRACE(texts.join(QStringLiteral(" | ")).toStdString());
+        ASSERT_GE(texts.size(), 2);
+        EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), texts.size());
+    }
+}
+
 // A logarithmic axis labels its decades, or 1, 2 and 5 times them, or a
 // band within a decade at linear round values.
 TEST(LogAxisTicks, DecadesOrRoundValuesWithinOne)

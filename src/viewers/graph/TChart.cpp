@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -38,163 +37,20 @@ QBrush GreyPicture()
     return QBrush(g);
 }
 
-// The least span of a linear axis from lo to hi: kLeastSpan, or
-// kLeastRelativeSpan of the power of ten of its largest magnitude, so that
-// ticks a tenth of it apart differ within six significant digits.
-double LeastSpan(double lo, double hi)
+// The ticks an axis places at most.
+int MostTicks(ChartAxis which)
 {
-    const double largest = std::max(std::fabs(lo), std::fabs(hi));
-    if (!(largest > 0.0) || !std::isfinite(largest))
-        return TChart::kLeastSpan;
-    const double decade = std::pow(10.0, std::floor(std::log10(largest)));
-    return std::max(TChart::kLeastSpan, TChart::kLeastRelativeSpan * decade);
+    return which == ChartAxis::Bottom ? TChart::kBottomTicks : TChart::kVerticalTicks;
 }
 
-// The charts take a linear span below about 1e-12 for none and keep the old
-// labels, and ticks closer than six significant digits tell apart read
-// alike: such a range (the rounding noise of a zero, say, a near-flat series
-// or a deep zoom) gets the least span (LeastSpan), around its middle. True
-// when it was widened.
-bool WidenToDrawable(double& lo, double& hi)
+// A range the chart cannot draw, or whose ticks would not read apart in six
+// significant digits (the rounding noise of a zero, a near-flat series, a
+// deep zoom), widened around its middle to the least readable span; a linear
+// axis to kLeastSpan at least, as QtCharts keeps the old labels for spans
+// below about 1e-12. True when it was widened.
+bool WidenToDrawable(ChartAxis which, bool logarithmic, double& lo, double& hi)
 {
-    const double least = LeastSpan(lo, hi);
-    // (A widened range, rounded, is not widened again.)
-    if (!(hi - lo < least * (1.0 - 1e-6)))
-        return false;
-    const double middle = 0.5 * (lo + hi);
-    lo = middle - 0.5 * least;
-    hi = middle + 0.5 * least;
-    return true;
-}
-
-// The text of a tick at `value`, a whole multiple of `step` (or a value of a
-// logarithmic axis with the step of its own power of ten), on an axis whose
-// largest magnitude is `largest`: fixed notation with the decimals the step
-// needs while that is short (steps from 0.0001 up, values below a million),
-// else the exponent form with the digits the step needs ("5E8", "1.5E9",
-// "-2E-12"). Either holds at most six significant digits on an axis no
-// narrower than its least span; zero reads "0".
-QString TickText(double value, double step, double largest, const QString& decimalSymbol)
-{
-    if (value == 0.0 || !std::isfinite(value))
-        return QStringLiteral("0");
-    const int p = static_cast<int>(std::floor(std::log10(step) + 1e-9));
-    QString text;
-    if (p >= -4 && largest < 1e6) {
-        text = QString::number(value, 'f', std::max(0, -p));
-    } else {
-        int e = static_cast<int>(std::floor(std::log10(std::fabs(value)) + 1e-9));
-        int digits = std::clamp(e - p + 1, 1, 15);
-        double mantissa = value / std::pow(10.0, e);
-        // A mantissa that rounds to 10 moves to the next power.
-        if (std::fabs(std::round(mantissa * std::pow(10.0, digits - 1))) >=
-            std::pow(10.0, digits)) {
-            ++e;
-            mantissa /= 10.0;
-        }
-        QString m = QString::number(mantissa, 'f', digits - 1);
-        if (m.contains(QLatin1Char('.'))) {
-            while (m.endsWith(QLatin1Char('0')))
-                m.chop(1);
-            if (m.endsWith(QLatin1Char('.')))
-                m.chop(1);
-        }
-        text = m + QLatin1Char('E') + QString::number(e);
-    }
-    if (decimalSymbol != QLatin1String("."))
-        text.replace(QLatin1Char('.'), decimalSymbol);
-    return text;
-}
-
-// The ticks of a linear axis from lo to hi: every whole multiple of a 1-2-5
-// step (at most maxTicks of them), each computed as one product.
-std::vector<AxisTick> LinearTicks(double lo, double hi, int maxTicks, const QString& decimalSymbol)
-{
-    std::vector<AxisTick> ticks;
-    const int most = std::max(2, maxTicks);
-    const double step = NiceTickStep(lo, hi, most);
-    if (step == 0.0)
-        return ticks;
-    const double largest = std::max(std::fabs(lo), std::fabs(hi));
-    const double slack = step * 1e-6;
-    const double first = std::ceil((lo - slack) / step);
-    const double last = std::floor((hi + slack) / step);
-    const int count = static_cast<int>(std::min(last - first, static_cast<double>(most - 1)));
-    for (int i = 0; i <= count; ++i) {
-        const double k = first + i;
-        const double value = k == 0.0 ? 0.0 : k * step;
-        ticks.push_back(AxisTick{value, TickText(value, step, largest, decimalSymbol)});
-    }
-    return ticks;
-}
-
-// The powers of ten of a logarithmic axis: its labels and grid lines. The
-// exponents of the first power at or above `lo` and the last at or below
-// `hi` (a rounding of log10 at an exact power is allowed for).
-int FirstDecadeAtOrAbove(double lo)
-{
-    int e = static_cast<int>(std::ceil(std::log10(lo)));
-    if (std::pow(10.0, e - 1) >= lo)
-        --e;
-    return e;
-}
-
-int LastDecadeAtOrBelow(double hi)
-{
-    int e = static_cast<int>(std::floor(std::log10(hi)));
-    if (std::pow(10.0, e + 1) <= hi)
-        ++e;
-    return e;
-}
-
-// The least span of a logarithmic axis: kLeastRelativeSpan of its values
-// (around their geometric middle), so that its labels differ within six
-// significant digits. True when it was widened.
-bool WidenLogToDrawable(double& lo, double& hi)
-{
-    if (!(lo > 0.0) || !(hi >= lo) || !std::isfinite(hi))
-        return false;
-    if (!(hi / lo - 1.0 < TChart::kLeastRelativeSpan * (1.0 - 1e-6)))
-        return false;
-    const double middle = std::sqrt(lo) * std::sqrt(hi);
-    const double half = std::sqrt(1.0 + TChart::kLeastRelativeSpan);
-    lo = middle / half;
-    hi = middle * half;
-    return true;
-}
-
-// The labelled values of a logarithmic axis from lo to hi (0 < lo < hi): its
-// powers of ten where it holds two of them; else 1, 2 and 5 times them where
-// that gives three labels; else 1 to 9 times them where that does; else the
-// round values of a linear step (a range within a decade, VSWR 1.3 to 2.35
-// say), all written as TickText writes them.
-std::vector<AxisTick> LogTicks(double lo, double hi, int maxTicks, const QString& decimalSymbol)
-{
-    const auto within = [lo, hi](double v) {
-        return v >= lo * (1.0 - 1e-9) && v <= hi * (1.0 + 1e-9);
-    };
-    const int first = FirstDecadeAtOrAbove(lo) - 1;
-    const int last = LastDecadeAtOrBelow(hi);
-    const auto multiples = [&](std::initializer_list<int> factors) {
-        std::vector<AxisTick> ticks;
-        for (int e = first; e <= last; ++e)
-            for (int f : factors) {
-                const double v = f * std::pow(10.0, e);
-                if (within(v))
-                    ticks.push_back({v, TickText(v, std::pow(10.0, e), hi, decimalSymbol)});
-            }
-        return ticks;
-    };
-    std::vector<AxisTick> ticks = multiples({1});
-    if (ticks.size() >= 2)
-        return ticks;
-    ticks = multiples({1, 2, 5});
-    if (ticks.size() >= 3)
-        return ticks;
-    ticks = multiples({1, 2, 3, 4, 5, 6, 7, 8, 9});
-    if (ticks.size() >= 3 && ticks.size() <= static_cast<std::size_t>(maxTicks))
-        return ticks;
-    return LinearTicks(lo, hi, maxTicks, decimalSymbol);
+    return WidenToReadableSpan(lo, hi, MostTicks(which), logarithmic ? 0.0 : TChart::kLeastSpan);
 }
 
 // The mark of a point of a series in `color`: a filled disk (style 0) or a
@@ -666,7 +522,7 @@ void TChart::UpdateTicks(ChartAxis which)
         return;
     double lo = axis->min();
     double hi = axis->max();
-    if (WidenToDrawable(lo, hi)) {
+    if (WidenToDrawable(which, false, lo, hi)) {
         // A zoom deeper than the charts draw stops there, once the chart has
         // taken the zoom's range (the range change comes back here).
         QMetaObject::invokeMethod(
@@ -678,15 +534,14 @@ void TChart::UpdateTicks(ChartAxis which)
                     return;
                 double min = linear->min();
                 double max = linear->max();
-                if (WidenToDrawable(min, max))
+                if (WidenToDrawable(which, false, min, max))
                     linear->setRange(min, max);
             },
             Qt::QueuedConnection);
         return;
     }
-    const int maxTicks = which == ChartAxis::Bottom ? kBottomTicks : kVerticalTicks;
     const std::vector<AxisTick> ticks =
-        LinearTicks(axis->min(), axis->max(), maxTicks, DecimalSymbol());
+        ReadableAxisTicks(axis->min(), axis->max(), MostTicks(which), DecimalSymbol());
     for (const QString& label : axis->categoriesLabels())
         axis->remove(label);
     axis->setStartValue(axis->min());
@@ -702,7 +557,7 @@ void TChart::UpdateLogTicks(ChartAxis which)
         return;
     double lo = log->min();
     double hi = log->max();
-    if (WidenLogToDrawable(lo, hi)) {
+    if (WidenToDrawable(which, true, lo, hi)) {
         // A zoom deeper than the chart draws stops there, once the chart has
         // taken the zoom's range (the range change comes back here).
         QMetaObject::invokeMethod(
@@ -713,7 +568,7 @@ void TChart::UpdateLogTicks(ChartAxis which)
                     return;
                 double min = now->min();
                 double max = now->max();
-                if (WidenLogToDrawable(min, max))
+                if (WidenToDrawable(which, true, min, max))
                     now->setRange(min, max);
             },
             Qt::QueuedConnection);
@@ -726,8 +581,7 @@ void TChart::UpdateLogTicks(ChartAxis which)
         return;
     scale->setRange(std::log10(lo), std::log10(hi));
     scale->setStartValue(std::log10(lo));
-    const int maxTicks = which == ChartAxis::Bottom ? kBottomTicks : kVerticalTicks;
-    for (const AxisTick& t : LogTicks(lo, hi, maxTicks, DecimalSymbol()))
+    for (const AxisTick& t : LogAxisTicks(lo, hi, MostTicks(which), DecimalSymbol()))
         scale->append(t.text, std::log10(t.value));
 }
 
@@ -957,12 +811,7 @@ void TChart::FitAxes()
         }
         // The range is drawable at once (a range narrower than that would
         // be widened later, with labels the chart may not draw again).
-        if (r.Empty()) {
-        } else if (!a.logarithmic) {
-            WidenToDrawable(r.min, r.max);
-        } else {
-            WidenLogToDrawable(r.min, r.max);
-        }
+        WidenToDrawable(which, a.logarithmic, r.min, r.max);
         if (const double f = single ? 0.0 : margin(which); f > 0.0 && r.max > r.min) {
             // A share f of the whole axis on each side.
             if (a.logarithmic) {

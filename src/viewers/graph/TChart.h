@@ -7,20 +7,20 @@
 // Point i is the i-th in that order. The chart shows what the series hold
 // after Refresh(), which also fits each axis to the finite data it carries
 // (points holding an infinity or a NaN are neither drawn nor scaled): a
-// linear axis runs from the smallest to the largest value drawn on it (a span
-// too small for the chart to draw, or for six significant digits to tell its
-// ticks apart, is widened around its middle to kLeastSpan, or
-// kLeastRelativeSpan of the power of ten of the values), with ticks at whole
-// multiples of a round step; a logarithmic one from the smallest to the
-// largest positive value (a zoom narrows it as it does a linear axis),
-// labelled at its powers of ten where it holds two, else at round values
-// between (1, 2 and 5 times a power of ten, 1 to 9 times, or a linear round
-// step within a decade). Labels read as fixed numbers while short, else in
-// the exponent form "5E8", with at most six significant digits. Where the
-// points of a series are drawn, each axis reaches kPointMargin pixels past
-// the outermost ones, so that their marks lie whole inside the plot. A zoom
-// (a rectangle dragged with the left button) is undone by a double-click or
-// ResetZoom().
+// linear axis runs from the smallest to the largest value drawn on it, with
+// ticks at whole multiples of a round step (ReadableAxisTicks); a logarithmic
+// one from the smallest to the largest positive value (a zoom narrows it as
+// it does a linear axis), labelled as LogAxisTicks labels it (its powers of
+// ten, 1, 2 and 5 times them, or a linear round step within a decade). A span
+// too small for six significant digits to tell its ticks apart
+// (LeastReadableSpan), or on a linear axis for the chart to draw
+// (kLeastSpan), is widened around its middle. Labels are those of the result
+// charts: fixed numbers while the values are at most six digits long either
+// side of the point, else the exponent form "5E8", with at most six
+// significant digits. Where the points of a series are drawn, each axis
+// reaches kPointMargin pixels past the outermost ones, so that their marks
+// lie whole inside the plot. A zoom (a rectangle dragged with the left
+// button) is undone by a double-click or ResetZoom().
 //
 // The two series look apart wherever they coincide: Series1 a solid line
 // with filled round marks, Series2 a dashed line with hollow square marks
@@ -184,8 +184,7 @@ public:
     // Fits the axes to the series again after a zoom.
     void ResetZoom();
 
-    // The shown range of an axis and its tick labels (a logarithmic axis
-    // labels its powers of ten, two at least).
+    // The shown range of an axis and its tick labels (two at least).
     std::pair<double, double> AxisRange(ChartAxis axis) const;
     QStringList TickLabels(ChartAxis axis) const;
     // True when every value of `axis` is positive (what a logarithmic scale
@@ -194,7 +193,6 @@ public:
     // right one; true for no values.
     bool AllPositive(ChartAxis axis) const;
     static constexpr double kLeastSpan = 1e-11;
-    static constexpr double kLeastRelativeSpan = 1e-4;
     // The marks drawn at points: their size, and how far an axis reaches
     // past the outermost drawn point (half a mark and two pixels).
     static constexpr double kMarkSize = 14.0;

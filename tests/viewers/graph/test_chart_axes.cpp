@@ -2,6 +2,7 @@
 // round ticks whose labels fit, and a zoom that can be undone.
 #include "graph_test_support.h"
 #include "support/ChartLabels.h"
+#include "widgets/AxisTicks.h"
 
 #include <QApplication>
 #include <QChart>
@@ -10,6 +11,7 @@
 #include <QLineSeries>
 #include <QLogValueAxis>
 #include <QMouseEvent>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -200,7 +202,7 @@ TEST_F(ChartAxes, ZoomHasRoundTicksAndAWayBack)
         a->setRange(100.0, 100.0 + 1e-13);
     QApplication::processEvents();
     const auto [lo, hi] = chart.AxisRange(ChartAxis::Bottom);
-    EXPECT_NEAR(hi - lo, 100.0 * TChart::kLeastRelativeSpan, 1e-12);
+    EXPECT_NEAR(hi - lo, LeastReadableSpan(100.0, TChart::kBottomTicks), 1e-12);
     EXPECT_NEAR(0.5 * (lo + hi), 100.0, 1e-12);
     const QStringList labels = chart.TickLabels(ChartAxis::Bottom);
     ASSERT_FALSE(labels.isEmpty());
@@ -247,9 +249,9 @@ TEST_F(ChartAxes, BothCaptionsShowWholeWithEqualScalesToo)
 }
 
 // A logarithmic axis ends at its data like a linear one. It labels its powers
-// of ten where it holds two of them; else 1, 2 and 5 times them, or 1 to 9
-// times them, where that gives three labels; else round values of a linear
-// step (data within a decade, a VSWR from 1.30 to 2.35).
+// of ten where it holds three of them; else 1, 2 and 5 times them where that
+// gives two labels; else round values of a linear step (data within a
+// decade, a VSWR from 1.30 to 2.35).
 TEST_F(ChartAxes, LogarithmicAxisFitsItsDataAndLabelsIt)
 {
     struct Case {
@@ -263,17 +265,15 @@ TEST_F(ChartAxes, LogarithmicAxisFitsItsDataAndLabelsIt)
          {1.30, 1.72, 2.35},
          {1.30, 2.35},
          {"1.3", "1.4", "1.5", "1.6", "1.7", "1.8", "1.9", "2.0", "2.1", "2.2", "2.3"}},
-        {"within a decade", {2.0, 8.0, 5.0}, {2.0, 8.0}, {"2", "3", "4", "5", "6", "7", "8"}},
+        {"within a decade", {2.0, 8.0, 5.0}, {2.0, 8.0}, {"2", "5"}},
         {"one value (10 % around it)",
          {3.0},
          {2.7, 3.3},
          {"2.7", "2.8", "2.9", "3.0", "3.1", "3.2", "3.3"}},
         {"around one power", {5.0, 50.0}, {5.0, 50.0}, {"5", "10", "20", "50"}},
-        {"small values",
-         {2e-5, 7e-5},
-         {2e-5, 7e-5},
-         {"2E-5", "3E-5", "4E-5", "5E-5", "6E-5", "7E-5"}},
-        {"across two powers", {3.0, 300.0}, {3.0, 300.0}, {"10", "100"}},
+        {"small values", {2e-5, 7e-5}, {2e-5, 7e-5}, {"0.00002", "0.00005"}},
+        {"across two powers", {3.0, 300.0}, {3.0, 300.0}, {"5", "10", "20", "50", "100", "200"}},
+        {"three powers", {3.0, 3000.0}, {3.0, 3000.0}, {"10", "100", "1000"}},
         {"powers of ten at both ends", {0.01, 1.0}, {0.01, 1.0}, {"0.01", "0.1", "1"}},
     };
     Load(SamplePlot(8));
@@ -312,16 +312,24 @@ TEST_F(ChartAxes, LogarithmicZoomNarrowsTheAxis)
     axis->setRange(20.0, 50.0);
     QApplication::processEvents();
     EXPECT_EQ(chart.AxisRange(ChartAxis::Left), std::make_pair(20.0, 50.0));
-    EXPECT_EQ(chart.TickLabels(ChartAxis::Left), (QStringList{"20", "30", "40", "50"}));
+    EXPECT_EQ(chart.TickLabels(ChartAxis::Left), (QStringList{"20", "50"}));
     axis->setRange(0.05, 5.0);
     QApplication::processEvents();
     EXPECT_EQ(chart.AxisRange(ChartAxis::Left), std::make_pair(0.05, 5.0));
-    EXPECT_EQ(chart.TickLabels(ChartAxis::Left), (QStringList{"0.1", "1"}));
-    // A zoom deeper than the chart draws stops at a billionth of the values.
+    EXPECT_EQ(chart.TickLabels(ChartAxis::Left),
+              (QStringList{"0.05", "0.1", "0.2", "0.5", "1", "2", "5"}));
+    // A zoom deeper than its labels read apart stops at the least readable
+    // span, around the zoom's middle.
     axis->setRange(3.0, 3.0 * (1.0 + 1e-13));
     QApplication::processEvents();
     const auto [deepLo, deepHi] = chart.AxisRange(ChartAxis::Left);
-    EXPECT_NEAR(deepHi / deepLo - 1.0, TChart::kLeastRelativeSpan, 1e-12);
+    EXPECT_NEAR(deepHi - deepLo, LeastReadableSpan(3.0, TChart::kVerticalTicks), 1e-12);
+    EXPECT_NEAR(0.5 * (deepLo + deepHi), 3.0, 1e-12);
+    const QStringList deep = chart.TickLabels(ChartAxis::Left);
+    ASSERT_FALSE(deep.isEmpty());
+    EXPECT_EQ(deep.front(), "2.99995");
+    EXPECT_EQ(deep.back(), "3.00005");
+    EXPECT_EQ(QSet<QString>(deep.begin(), deep.end()).size(), deep.size());
     chart.ResetZoom();
     EXPECT_EQ(chart.AxisRange(ChartAxis::Left), std::make_pair(0.01, 100.0));
 }

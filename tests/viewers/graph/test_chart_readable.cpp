@@ -326,9 +326,9 @@ TEST(ChartNotFinite, PointsThatAreNoNumbersAreLeftOut)
         }
 }
 
-// Seeded random series of every size and spread: each axis still covers its
-// data, with two distinct labels at least, inside its range, of six
-// significant digits at most.
+// Seeded random series of every size and spread, on a linear and on a
+// logarithmic axis: each axis still covers its data, with two distinct
+// labels at least, inside its range, of six significant digits at most.
 TEST(ChartRandomSeries, EveryAxisCoversItsDataWithReadableLabels)
 {
     std::mt19937 random(20261217);
@@ -338,8 +338,10 @@ TEST(ChartRandomSeries, EveryAxisCoversItsDataWithReadableLabels)
     for (int trial = 0; trial < 300; ++trial) {
         const double size = std::pow(10.0, -12.0 + 24.0 * unit(random));
         const double spread = std::pow(10.0, -10.0 * unit(random));
-        const double sign = unit(random) < 0.3 ? -1.0 : 1.0;
+        const bool logarithmic = trial % 3 == 0;
+        const double sign = !logarithmic && unit(random) < 0.3 ? -1.0 : 1.0;
         const int n = 1 + static_cast<int>(unit(random) * 6);
+        chart.SetLogarithmic(ChartAxis::Left, logarithmic);
         chart.Series1->Clear();
         chart.Series2->Clear();
         chart.Series1->SetPointerVisible(trial % 2 == 0);
@@ -352,7 +354,7 @@ TEST(ChartRandomSeries, EveryAxisCoversItsDataWithReadableLabels)
         }
         chart.Refresh();
         SCOPED_TRACE(std::to_string(trial) + ": " + std::to_string(lo) + " .. " +
-                     std::to_string(hi));
+                     std::to_string(hi) + (logarithmic ? " log" : ""));
         const auto [axisLo, axisHi] = chart.AxisRange(ChartAxis::Left);
         EXPECT_LE(axisLo, lo);
         EXPECT_GE(axisHi, hi);

@@ -292,7 +292,14 @@ std::vector<AxisTick> LogAxisTicks(double lo, double hi, int maxTicks, const QSt
             break;
     }
     if (values.size() < 3) {
-        const std::vector<double> finer = multiples({1, 2, 5}, 1);
+        std::vector<double> finer = multiples({1, 2, 5}, 1);
+        if (finer.size() < 3) {
+            // A band of a decade or less (2 to 8, 20 to 50): every digit's
+            // multiple, where that gives three labels the axis can hold.
+            std::vector<double> digits = multiples({1, 2, 3, 4, 5, 6, 7, 8, 9}, 1);
+            if (digits.size() >= 3 && digits.size() <= static_cast<std::size_t>(most))
+                finer = std::move(digits);
+        }
         if (finer.size() >= 2 && finer.size() <= static_cast<std::size_t>(most))
             values = finer;
         else if (values.size() < 2)

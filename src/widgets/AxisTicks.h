@@ -88,8 +88,10 @@ std::vector<AxisTick> ReadableTicksOfStep(double lo, double hi, double step,
 // The ticks of a logarithmic axis over lo..hi (0 < lo < hi), labelled as
 // ReadableAxisTicks labels: its powers of ten where it holds three of them
 // (every n-th where more than maxTicks); else 1, 2 and 5 times them where
-// that gives two to maxTicks; else its two powers of ten; else the linear round ticks of
-// ReadableAxisTicks (a band within a decade: 13.9 to 14.5 reads 13.9, 14,
-// 14.1, ...). Empty for a range that is not positive and finite.
+// that gives three to maxTicks; else 1 to 9 times them where that does (2 to
+// 8 reads 2, 3, ... 8); else 1, 2 and 5 times them where that gives two; else
+// its two powers of ten; else the linear round ticks of ReadableAxisTicks (a
+// band within a decade: 13.9 to 14.5 reads 13.9, 14, 14.1, ...). Empty for a
+// range that is not positive and finite.
 std::vector<AxisTick> LogAxisTicks(double lo, double hi, int maxTicks,
                                    const QString& decimalSymbol = QStringLiteral("."));

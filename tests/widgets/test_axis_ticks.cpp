@@ -362,6 +362,13 @@ TEST(LogAxisTicks, DecadesOrRoundValuesWithinOne)
         {"one decade", 0.9, 11.0, {"1", "2", "5", "10"}},
         {"a decade and a half", 0.9, 35.0, {"1", "2", "5", "10", "20"}},
         {"two decades", 0.9, 110.0, {"1", "10", "100"}},
+        {"2 to 8", 2.0, 8.0, {"2", "3", "4", "5", "6", "7", "8"}},
+        {"20 to 50 zoomed", 20.0, 50.0, {"20", "30", "40", "50"}},
+        {"more digits than ticks", 1.5, 9.5, {"2", "5"}},
+        {"small values",
+         2e-5,
+         7e-5,
+         {"0.00002", "0.00003", "0.00004", "0.00005", "0.00006", "0.00007"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -265,13 +265,16 @@ TEST_F(ChartAxes, LogarithmicAxisFitsItsDataAndLabelsIt)
          {1.30, 1.72, 2.35},
          {1.30, 2.35},
          {"1.3", "1.4", "1.5", "1.6", "1.7", "1.8", "1.9", "2.0", "2.1", "2.2", "2.3"}},
-        {"within a decade", {2.0, 8.0, 5.0}, {2.0, 8.0}, {"2", "5"}},
+        {"within a decade", {2.0, 8.0, 5.0}, {2.0, 8.0}, {"2", "3", "4", "5", "6", "7", "8"}},
         {"one value (10 % around it)",
          {3.0},
          {2.7, 3.3},
          {"2.7", "2.8", "2.9", "3.0", "3.1", "3.2", "3.3"}},
         {"around one power", {5.0, 50.0}, {5.0, 50.0}, {"5", "10", "20", "50"}},
-        {"small values", {2e-5, 7e-5}, {2e-5, 7e-5}, {"0.00002", "0.00005"}},
+        {"small values",
+         {2e-5, 7e-5},
+         {2e-5, 7e-5},
+         {"0.00002", "0.00003", "0.00004", "0.00005", "0.00006", "0.00007"}},
         {"across two powers", {3.0, 300.0}, {3.0, 300.0}, {"5", "10", "20", "50", "100", "200"}},
         {"three powers", {3.0, 3000.0}, {3.0, 3000.0}, {"10", "100", "1000"}},
         {"powers of ten at both ends", {0.01, 1.0}, {0.01, 1.0}, {"0.01", "0.1", "1"}},
@@ -312,7 +315,7 @@ TEST_F(ChartAxes, LogarithmicZoomNarrowsTheAxis)
     axis->setRange(20.0, 50.0);
     QApplication::processEvents();
     EXPECT_EQ(chart.AxisRange(ChartAxis::Left), std::make_pair(20.0, 50.0));
-    EXPECT_EQ(chart.TickLabels(ChartAxis::Left), (QStringList{"20", "50"}));
+    EXPECT_EQ(chart.TickLabels(ChartAxis::Left), (QStringList{"20", "30", "40", "50"}));
     axis->setRange(0.05, 5.0);
     QApplication::processEvents();
     EXPECT_EQ(chart.AxisRange(ChartAxis::Left), std::make_pair(0.05, 5.0));

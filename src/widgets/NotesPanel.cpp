@@ -15,9 +15,14 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextBoundaryFinder>
+#include <QPlainTextDocumentLayout>
+#include <QPainter>
+#include <QAbstractTextDocumentLayout>
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -458,6 +463,232 @@ PieceKeeper& KeeperOf(QTextDocument& document)
     return *keeper;
 }
 
+// The panel's document layout: the rows of a line's pieces as a plain
+// editor shows the line in one block. Where the text wraps, a piece's
+// first row goes on in the row where the piece before ends (its first
+// line laid from there, in the width left), when its first word fits
+// there; the pieces' blocks are still laid out one by one, so no line
+// is laid out whole.
+//
+// That row belongs to the later block: the earlier block's height and
+// its row count (Qt's scroll bar counts rows by the blocks' line counts)
+// leave its last row out, so the rows below follow on, every row counted
+// once. Qt paints and hit-tests a row by the block it belongs to; the
+// editor (NotesEdit) paints and hit-tests the earlier block's part of
+// it, left of the later block's first character.
+class RowsLayout final : public QPlainTextDocumentLayout {
+public:
+    explicit RowsLayout(QTextDocument* document) : QPlainTextDocumentLayout(document) {}
+
+    QRectF blockBoundingRect(const QTextBlock& block) const override
+    {
+        if (!block.isValid() || !block.isVisible() || !Chains())
+            return QPlainTextDocumentLayout::blockBoundingRect(block);
+        Lay(block);
+        const bool nextShares = Lay(block.next());
+        Count(block);
+        QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(block);
+        const QTextLayout* layout = block.layout();
+        if (nextShares && layout->lineCount() > 0)
+            rect.setHeight(layout->lineAt(layout->lineCount() - 1).y());
+        Signal();
+        return rect;
+    }
+
+    // True where the text wraps (rows go on over a piece's edge).
+    bool Chains() const
+    {
+        return document()->defaultTextOption().wrapMode() != QTextOption::NoWrap &&
+               Available() < kUnbounded;
+    }
+
+    // True where `block`'s first row is the last row of the block before.
+    bool Shares(const QTextBlock& block) const
+    {
+        if (!block.isValid() || !Chains())
+            return false;
+        const bool shares = Lay(block);
+        Signal();
+        return shares;
+    }
+
+protected:
+    void documentChanged(int from, int removed, int added) override
+    {
+        // A changed block's rows, and so where the next piece's first row
+        // goes on and whether the block before keeps its last row, are
+        // laid out anew.
+        QTextDocument& document = *this->document();
+        QTextBlock block = document.findBlock(from);
+        const QTextBlock last = document.findBlock(std::max(0, from + removed + added - 1));
+        if (block.previous().isValid())
+            block = block.previous();
+        bool chained = false;
+        for (; block.isValid(); block = block.next()) {
+            chained = chained || block.userData() != nullptr;
+            block.setUserData(nullptr);
+            if (block.blockNumber() > last.blockNumber()) {
+                break;
+            }
+        }
+        QPlainTextDocumentLayout::documentChanged(from, removed, added);
+        if (chained)
+            emit update();  // the rows of the pieces after it move
+    }
+
+private:
+    static constexpr qreal kUnbounded = 1e8;
+
+    // What a piece's rows were laid out from: the text's width, the x at
+    // which the piece before ends and whether the first row goes on there.
+    struct Shape : QTextBlockUserData {
+        qreal width = 0;
+        qreal from = 0;
+        bool shares = false;
+        int lines = 0;
+    };
+
+    // The width Qt lays the text out in (its rows' width): the first
+    // block's, which never goes on a row of another.
+    qreal Available() const
+    {
+        const QTextBlock first = document()->firstBlock();
+        ensureBlockLayout(first);
+        const QTextLayout* layout = first.layout();
+        return layout->lineCount() > 0 ? layout->lineAt(0).width() : kUnbounded;
+    }
+
+    static const Shape* ShapeOf(const QTextBlock& block)
+    {
+        return dynamic_cast<const Shape*>(block.userData());
+    }
+
+    // Whether `block` goes on the row of the block before as it stands
+    // laid out (not laying it out).
+    static bool SharesNow(const QTextBlock& block)
+    {
+        const Shape* shape = ShapeOf(block);
+        const QTextLayout* layout = block.layout();
+        return shape != nullptr && shape->shares && layout->lineCount() == shape->lines &&
+               layout->lineCount() > 0 && layout->lineAt(0).x() == shape->from;
+    }
+
+    // Lays `block` out where it is not (a piece after the first from the
+    // end of the piece before, laid out first); true where its first row
+    // goes on the last row of the block before.
+    bool Lay(const QTextBlock& block) const
+    {
+        if (!block.isValid() || !block.isVisible())
+            return false;
+        ensureBlockLayout(block);
+        const PieceKeeper* keeper = FindKeeper(*document());
+        if (keeper == nullptr || !keeper->Rest(block.blockNumber()))
+            return false;
+        const QTextBlock before = block.previous();
+        Lay(before);
+        const QTextLayout* earlier = before.layout();
+        QTextLayout* layout = block.layout();
+        if (earlier->lineCount() == 0 || layout->lineCount() == 0)
+            return false;
+        const qreal from = earlier->lineAt(earlier->lineCount() - 1).cursorToX(TextLength(before));
+        const qreal width = Available();
+        const qreal margin = document()->documentMargin();
+        const Shape* shape = ShapeOf(block);
+        if (shape != nullptr && shape->width == width && shape->from == from &&
+            shape->lines == layout->lineCount() &&
+            layout->lineAt(0).x() == (shape->shares ? from : margin))
+            return shape->shares;
+
+        // The first row goes on from `from` where the piece's first word
+        // (or its whole text) fits in the width left: Qt would otherwise
+        // break the word in it, or let it stand out past the width.
+        const QString text = block.text();
+        bool shares = width - (from - margin) > 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            layout->beginLayout();
+            qreal height = 0;
+            bool fits = true;
+            for (bool first = true;; first = false) {
+                QTextLine line = layout->createLine();
+                if (!line.isValid())
+                    break;
+                line.setLeadingIncluded(true);
+                if (first && shares) {
+                    line.setLineWidth(width - (from - margin));
+                    line.setPosition(QPointF(from, 0));
+                    const int end = line.textStart() + line.textLength();
+                    fits = line.naturalTextWidth() <= line.width() &&
+                           (end >= text.size() || BreaksAt(text, end));
+                    if (!fits)
+                        break;
+                } else {
+                    line.setLineWidth(width);
+                    line.setPosition(QPointF(margin, height));
+                }
+                height += line.height();
+                if (line.leading() < 0)
+                    height += std::ceil(line.leading());
+            }
+            layout->endLayout();
+            if (fits)
+                break;
+            shares = false;
+        }
+        auto* made = new Shape;
+        made->width = width;
+        made->from = from;
+        made->shares = shares;
+        made->lines = layout->lineCount();
+        QTextBlock(block).setUserData(made);
+        Count(before);
+        Count(block);
+        return shares;
+    }
+
+    // True where a row may end before `at` in `text`.
+    static bool BreaksAt(const QString& text, int at)
+    {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+        finder.setPosition(at);
+        return finder.isAtBoundary();
+    }
+
+    // Sets `block`'s row count: its lines, less its last where the next
+    // block goes on it.
+    void Count(const QTextBlock& block) const
+    {
+        if (!block.isValid() || !block.isVisible() || block.layout()->lineCount() == 0)
+            return;
+        const int lines = block.layout()->lineCount();
+        const int count = lines - (SharesNow(block.next()) ? 1 : 0);
+        if (block.lineCount() != count) {
+            QTextBlock(block).setLineCount(count);
+            counted_ = true;
+        }
+    }
+
+    // Tells the views that the row counts changed.
+    void Signal() const
+    {
+        if (!counted_ || signalling_)
+            return;
+        counted_ = false;
+        signalling_ = true;
+        auto* self = const_cast<RowsLayout*>(this);
+        emit self->documentSizeChanged(documentSize());
+        emit self->update();
+        signalling_ = false;
+    }
+
+    mutable bool counted_ = false;
+    mutable bool signalling_ = false;
+};
+
+const RowsLayout* RowsOf(const QTextDocument& document)
+{
+    return dynamic_cast<const RowsLayout*>(document.documentLayout());
+}
+
 // Calls visit(block, rest) for the blocks of the document in order, until
 // it returns false; `rest` tells that the block goes on the line of the
 // block before.
@@ -569,8 +800,210 @@ qsizetype JoinedLength(const QPlainTextEdit& panel)
 
 NotesEdit::NotesEdit(QWidget* parent) : QPlainTextEdit(parent)
 {
+    // A document whose layout goes on over the pieces' edges.
+    auto* notes = new QTextDocument(this);
+    auto* layout = new RowsLayout(notes);
+    layout->setPaintDevice(viewport());
+    notes->setDocumentLayout(layout);
+    notes->setDefaultFont(font());
+    setDocument(notes);
     KeeperOf(*document());
     connect(this, &QPlainTextEdit::selectionChanged, this, &NotesEdit::CollapseEdgeSelection);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &NotesEdit::FitScrollRange);
+}
+
+void NotesEdit::FitScrollRange()
+{
+    const RowsLayout* rows = RowsOf(*document());
+    if (fitting_ || rows == nullptr || !rows->Chains() || centerOnScroll() || !isVisible())
+        return;
+    fitting_ = true;
+    // Qt's range counts the rows that fill the view from the document's
+    // end by the blocks' lines: a row two blocks share would count twice.
+    // The same count here by the blocks' row counts.
+    const QTextDocument& document = *this->document();
+    const qreal visible = viewport()->rect().height() - document.documentMargin() - 1;
+    qreal y = 0;
+    int fromBottom = 0;
+    for (QTextBlock block = document.lastBlock(); block.isValid(); block = block.previous()) {
+        if (!block.isVisible())
+            continue;
+        y += blockBoundingRect(block).height();
+        const int count = block.lineCount();
+        if (y > visible) {
+            int line = 0;
+            while (line < count && block.layout()->lineAt(line).naturalTextRect().top() < y - visible)
+                ++line;
+            fromBottom += count - line;
+            break;
+        }
+        fromBottom += count;
+    }
+    const int maximum = std::max(0, document.lineCount() - fromBottom);
+    if (maximum != verticalScrollBar()->maximum())
+        verticalScrollBar()->setMaximum(maximum);
+    fitting_ = false;
+}
+
+int NotesEdit::HitPosition(const QPoint& point) const
+{
+    int hit = cursorForPosition(point).position();
+    const RowsLayout* rows = RowsOf(*document());
+    if (rows == nullptr)
+        return hit;
+    // Qt finds a row by the block it belongs to: on a row a piece goes on,
+    // the later piece; left of that piece's first character the row is the
+    // piece's before.
+    for (QTextBlock block = document()->findBlock(hit); rows->Shares(block);) {
+        const QTextLine first = block.layout()->lineAt(0);
+        const QRectF geometry = blockBoundingGeometry(block).translated(contentOffset());
+        const qreal top = geometry.top() + first.y();
+        if (point.y() < top || point.y() >= top + first.height() ||
+            point.x() >= geometry.left() + first.x())
+            break;
+        block = block.previous();
+        const QTextLayout* layout = block.layout();
+        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+        hit = block.position() + last.xToCursor(point.x() - geometry.left());
+    }
+    return hit;
+}
+
+void NotesEdit::paintEvent(QPaintEvent* event)
+{
+    const RowsLayout* rows = RowsOf(*document());
+    if (rows == nullptr || !rows->Chains()) {
+        QPlainTextEdit::paintEvent(event);
+        return;
+    }
+    // Qt paints a block where its own rows meet the part repainted: a row
+    // two blocks share is painted by both wherever any of it is.
+    const int row = fontMetrics().lineSpacing();
+    QPaintEvent wider(event->rect().adjusted(0, -2 * row, 0, 2 * row));
+    QPlainTextEdit::paintEvent(&wider);
+    // Qt paints from the block at the view's top on: where its first row
+    // is the last one of the block before, that block's part of it too.
+    const QTextBlock top = firstVisibleBlock();
+    if (!rows->Shares(top))
+        return;
+    const QPointF offset = contentOffset();
+    const QTextLine first = top.layout()->lineAt(0);
+    const QRectF shared(0, offset.y() + first.y(), viewport()->width(), first.height());
+    const QRectF clip = shared.intersected(QRectF(wider.rect()));
+    if (clip.isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setClipRect(clip);
+    const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
+    painter.setPen(context.palette.text().color());
+    for (QTextBlock block = top; rows->Shares(block);) {
+        block = block.previous();
+        QTextLayout* layout = block.layout();
+        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+        const QPointF at(offset.x(), shared.top() - last.y());
+        const int position = block.position();
+        const int length = block.length();
+        QList<QTextLayout::FormatRange> selections;
+        for (const QAbstractTextDocumentLayout::Selection& range : context.selections) {
+            const int start = range.cursor.selectionStart() - position;
+            const int end = range.cursor.selectionEnd() - position;
+            if (start < length && end > 0 && end > start)
+                selections.append({start, end - start, range.format});
+        }
+        layout->draw(&painter, at, selections, clip);
+        if ((!isReadOnly() || (textInteractionFlags() & Qt::TextSelectableByKeyboard)) &&
+            context.cursorPosition >= position && context.cursorPosition < position + length)
+            layout->drawCursor(&painter, at, context.cursorPosition - position, cursorWidth());
+        if (layout->lineCount() > 1)
+            break;
+    }
+}
+
+bool NotesEdit::RowKey(const QKeyEvent& event)
+{
+    const bool up = event.matches(QKeySequence::MoveToPreviousLine) ||
+                    event.matches(QKeySequence::SelectPreviousLine);
+    const bool down =
+        event.matches(QKeySequence::MoveToNextLine) || event.matches(QKeySequence::SelectNextLine);
+    const bool home = event.matches(QKeySequence::MoveToStartOfLine) ||
+                      event.matches(QKeySequence::SelectStartOfLine);
+    const bool end =
+        event.matches(QKeySequence::MoveToEndOfLine) || event.matches(QKeySequence::SelectEndOfLine);
+    const RowsLayout* rows = RowsOf(*document());
+    if (!(up || down || home || end) || rows == nullptr || !rows->Chains())
+        return false;
+    const bool select = event.matches(QKeySequence::SelectPreviousLine) ||
+                        event.matches(QKeySequence::SelectNextLine) ||
+                        event.matches(QKeySequence::SelectStartOfLine) ||
+                        event.matches(QKeySequence::SelectEndOfLine);
+    const auto mode = select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    QTextCursor cursor = textCursor();
+    const QTextBlock block = cursor.block();
+    const QTextLayout* layout = block.layout();
+    const QTextLine line = layout->lineForTextPosition(cursor.positionInBlock());
+    if (!line.isValid())
+        return false;
+    // The row the cursor is on, where it is one two blocks share: the
+    // first of the later block, or the last of the earlier.
+    const bool onShared =
+        (line.lineNumber() == 0 && rows->Shares(block)) ||
+        (line.lineNumber() == layout->lineCount() - 1 && rows->Shares(block.next()));
+    if (home || end) {
+        if (!onShared)
+            return false;
+        // The row's start in the first block on it, its end in the last.
+        QTextBlock at = block;
+        if (home) {
+            while (rows->Shares(at) && (at != block || line.lineNumber() == 0) &&
+                   (at == block || at.layout()->lineCount() == 1))
+                at = at.previous();
+        } else {
+            while (rows->Shares(at.next()) &&
+                   (at == block ? line.lineNumber() == layout->lineCount() - 1
+                                : at.layout()->lineCount() == 1))
+                at = at.next();
+        }
+        QTextCursor probe(document());
+        probe.setPosition(home ? at.position() + TextLength(at) : at.position());
+        probe.movePosition(home ? QTextCursor::StartOfLine : QTextCursor::EndOfLine);
+        cursor.setPosition(probe.position(), mode);
+    } else {
+        // Up and Down go to the row above or below as it shows, at the x
+        // the cursor keeps for them: Qt's steps (which keep that x) go on
+        // while they stay on one row, over the blocks that share it, and
+        // the row's place is the one in the block whose part of the row
+        // the x falls in.
+        const QTextCursor::MoveOperation op = up ? QTextCursor::Up : QTextCursor::Down;
+        const int from = cursorRect(cursor).top();
+        QTextCursor probe = cursor;
+        int row = from;
+        do {
+            if (!probe.movePosition(op, mode))
+                return false;  // no row there: Qt's own
+            row = cursorRect(probe).top();
+        } while (row == from);
+        const int x = probe.verticalMovementX();
+        std::vector<QTextCursor> places{probe};
+        for (QTextCursor next = probe; next.movePosition(op, mode) && cursorRect(next).top() == row;)
+            places.push_back(next);
+        // The row's place in its latest block whose part starts at or
+        // before x.
+        std::sort(places.begin(), places.end(), [](const QTextCursor& a, const QTextCursor& b) {
+            return a.position() > b.position();
+        });
+        cursor = places.back();
+        for (const QTextCursor& place : places) {
+            const QTextBlock in = place.block();
+            const QTextLine part = in.layout()->lineForTextPosition(place.positionInBlock());
+            if (part.isValid() && part.x() <= x) {
+                cursor = place;
+                break;
+            }
+        }
+    }
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    return true;
 }
 
 void NotesEdit::CollapseEdgeSelection()
@@ -878,7 +1311,7 @@ bool NotesEdit::WordKey(const QKeyEvent& event)
 void NotesEdit::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const View view = ViewNow();
-    const int clicked = cursorForPosition(event->position().toPoint()).position();
+    const int clicked = HitPosition(event->position().toPoint());
     const QPointF place = event->position() - contentOffset();
     QPlainTextEdit::mouseDoubleClickEvent(event);
     if (event->button() != Qt::LeftButton || !(textInteractionFlags() & Qt::TextSelectableByMouse))
@@ -962,11 +1395,13 @@ void NotesEdit::mousePressEvent(QMouseEvent* event)
         // here from the one over the line, the pointer where the view was
         // (Qt's extension has shown its own cursor) and stays.
         ShowView(view);
-        const int hit = cursorForPosition(event->position().toPoint()).position();
-        const QTextCursor cursor = line_.hasSelection() ? LinewiseSelection(hit)
-                                   : word_.hasSelection()
-                                       ? WordwiseSelection(before, hit, event->position().x())
-                                       : after;
+        const int hit = HitPosition(event->position().toPoint());
+        QTextCursor cursor = line_.hasSelection() ? LinewiseSelection(hit)
+                             : word_.hasSelection()
+                                 ? WordwiseSelection(before, hit, event->position().x())
+                                 : after;
+        if (!line_.hasSelection() && !word_.hasSelection())
+            cursor.setPosition(hit, QTextCursor::KeepAnchor);
         if (cursor.anchor() != after.anchor() || cursor.position() != after.position())
             SelectKeepingView(cursor, view);
         return;
@@ -974,8 +1409,21 @@ void NotesEdit::mousePressEvent(QMouseEvent* event)
     // A press that placed the cursor ends the word and the line; one in
     // the selection (which a move would drag) keeps them, as Qt's.
     pressDrags_ = after.hasSelection();
-    if (!pressDrags_)
+    if (!pressDrags_) {
         word_ = line_ = QTextCursor();
+        // Qt's place on a row two pieces share may be the wrong piece's.
+        PlaceAt(HitPosition(event->position().toPoint()), false);
+    }
+}
+
+void NotesEdit::PlaceAt(int hit, bool extend)
+{
+    const PieceKeeper& keeper = KeeperOf(*document());
+    QTextCursor cursor = textCursor();
+    if (keeper.Logical(hit) == keeper.Logical(cursor.position()))
+        return;
+    cursor.setPosition(hit, extend ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(cursor);
 }
 
 void NotesEdit::mouseMoveEvent(QMouseEvent* event)
@@ -983,14 +1431,19 @@ void NotesEdit::mouseMoveEvent(QMouseEvent* event)
     const QTextCursor before = textCursor();
     const View view = ViewNow();
     QPlainTextEdit::mouseMoveEvent(event);
-    if (!(event->buttons() & Qt::LeftButton) || pressDrags_ ||
-        !(line_.hasSelection() || word_.hasSelection()))
+    if (!(event->buttons() & Qt::LeftButton) || pressDrags_)
         return;
+    if (!(line_.hasSelection() || word_.hasSelection())) {
+        // Qt's selection to a row two pieces share may end in the wrong one.
+        if (textCursor().hasSelection())
+            PlaceAt(HitPosition(event->position().toPoint()), true);
+        return;
+    }
     // Qt extends by words or lines within a piece (its extension by lines
     // shows its cursor); here over the line, the view where it was: a
     // drag shows no more than its autoscroll does.
     ShowView(view);
-    const int hit = cursorForPosition(event->position().toPoint()).position();
+    const int hit = HitPosition(event->position().toPoint());
     const QTextCursor cursor = line_.hasSelection()
                                    ? LinewiseSelection(hit)
                                    : WordwiseSelection(before, hit, event->position().x());
@@ -1049,6 +1502,9 @@ qreal NotesEdit::LineX(int position) const
 {
     const PieceKeeper& keeper = KeeperOf(*document());
     qreal x = XOf(position);
+    const RowsLayout* rows = RowsOf(*document());
+    if (rows != nullptr && rows->Chains())
+        return x;  // the rows go on over the edges as they show
     // A piece's first row goes on from the end of the piece before.
     for (QTextBlock block = document()->findBlock(position); keeper.Rest(block.blockNumber());
          block = block.previous()) {
@@ -1139,7 +1595,7 @@ void NotesEdit::keyPressEvent(QKeyEvent* event)
     // key that steps or deletes over it first goes to the other side, so
     // that it takes a character, not the edge.
     CollapseEdgeSelection();
-    if (WordKey(*event)) {
+    if (WordKey(*event) || RowKey(*event)) {
         event->accept();
         return;
     }
@@ -1330,7 +1786,9 @@ void NotesEdit::dropEvent(QDropEvent* event)
     QPlainTextEdit::dragLeaveEvent(&leave);
     PieceKeeper& keeper = KeeperOf(*document());
     QTextCursor moved = textCursor();
-    setTextCursor(cursorForPosition(event->position().toPoint()));  // follows the removal
+    QTextCursor dropped(document());
+    dropped.setPosition(HitPosition(event->position().toPoint()));
+    setTextCursor(dropped);  // follows the removal
     QTextCursor block(document());
     block.beginEditBlock();
     const int start = moved.selectionStart();

@@ -525,7 +525,10 @@ protected:
             block = block.previous();
         bool chained = false;
         for (; block.isValid(); block = block.next()) {
-            chained = chained || block.userData() != nullptr;
+            const Shape* shape = ShapeOf(block);
+            chained = chained || shape != nullptr;
+            if (shape != nullptr && shape->cut >= 0)
+                block.clearLayout();  // its last row cut for the next block's
             block.setUserData(nullptr);
             if (block.blockNumber() > last.blockNumber()) {
                 break;
@@ -546,6 +549,7 @@ private:
         qreal from = 0;
         bool shares = false;
         int lines = 0;
+        int cut = -1;  // where the last row was made to end (-1: not)
     };
 
     // The width Qt lays the text out in (its rows' width): the first
@@ -565,8 +569,11 @@ private:
 
     // Whether `block` goes on the row of the block before as it stands
     // laid out (not laying it out).
-    static bool SharesNow(const QTextBlock& block)
+    bool SharesNow(const QTextBlock& block) const
     {
+        const PieceKeeper* keeper = FindKeeper(*document());
+        if (!block.isValid() || keeper == nullptr || !keeper->Rest(block.blockNumber()))
+            return false;
         const Shape* shape = ShapeOf(block);
         const QTextLayout* layout = block.layout();
         return shape != nullptr && shape->shares && layout->lineCount() == shape->lines &&
@@ -586,24 +593,82 @@ private:
             return false;
         const QTextBlock before = block.previous();
         Lay(before);
-        const QTextLayout* earlier = before.layout();
-        QTextLayout* layout = block.layout();
-        if (earlier->lineCount() == 0 || layout->lineCount() == 0)
+        const QTextLayout* layout = block.layout();
+        if (before.layout()->lineCount() == 0 || layout->lineCount() == 0)
             return false;
-        const qreal from = earlier->lineAt(earlier->lineCount() - 1).cursorToX(TextLength(before));
         const qreal width = Available();
         const qreal margin = document()->documentMargin();
         const Shape* shape = ShapeOf(block);
-        if (shape != nullptr && shape->width == width && shape->from == from &&
+        if (shape != nullptr && shape->width == width && shape->from == EndOf(before) &&
             shape->lines == layout->lineCount() &&
-            layout->lineAt(0).x() == (shape->shares ? from : margin))
+            layout->lineAt(0).x() == (shape->shares ? shape->from : margin))
             return shape->shares;
 
-        // The first row goes on from `from` where the piece's first word
-        // (or its whole text) fits in the width left: Qt would otherwise
-        // break the word in it, or let it stand out past the width.
+        // The piece before as it lays out alone, without a cut (below).
+        const Shape* earlier = ShapeOf(before);
+        const qreal beforeFrom = earlier != nullptr ? earlier->from : -1;
+        const bool beforeShares = earlier != nullptr && earlier->shares;
+        if (earlier != nullptr && earlier->cut >= 0)
+            Relay(before, beforeFrom, beforeShares, -1);
+        bool shares = Relay(block, EndOf(before), true, -1);
+        if (!shares && !BreaksAt(before.text().right(kNear) + block.text().left(kNear),
+                                 std::min(kNear, TextLength(before)))) {
+            // The edge falls in a word that does not fit where the piece
+            // before ends: a plain editor starts a row with the word whole.
+            // The piece before's last row ends where the word starts, the
+            // word's start a row of its own, on which the piece goes on.
+            const int cut = WordStartOnLastRow(before);
+            if (cut >= 0) {
+                Relay(before, beforeFrom, beforeShares, cut);
+                shares = Relay(block, EndOf(before), true, -1);
+                if (!shares)
+                    Relay(before, beforeFrom, beforeShares, -1);
+            }
+        }
+        // The shape is kept from the end the piece before has now.
+        auto* made = new Shape(*ShapeOf(block));
+        made->from = EndOf(before);
+        QTextBlock(block).setUserData(made);
+        Count(before);
+        Count(block);
+        return shares;
+    }
+
+    static constexpr int kNear = 32;  // characters either side of a place a break needs
+
+    // The x at which `block`'s text ends, on its last row.
+    static qreal EndOf(const QTextBlock& block)
+    {
+        const QTextLayout* layout = block.layout();
+        return layout->lineAt(layout->lineCount() - 1).cursorToX(TextLength(block));
+    }
+
+    // Where the word that ends `block`'s text starts, on its last row, after
+    // that row's start (-1: none such).
+    int WordStartOnLastRow(const QTextBlock& block) const
+    {
+        const QTextLayout* layout = block.layout();
+        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+        if (last.x() != document()->documentMargin())
+            return -1;  // a row of the piece before it
         const QString text = block.text();
-        bool shares = width - (from - margin) > 0;
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+        finder.setPosition(static_cast<int>(text.size()));
+        const qsizetype start = finder.toPreviousBoundary();
+        return start > last.textStart() ? static_cast<int>(start) : -1;
+    }
+
+    // Lays `block`'s lines out: the first from `from` where `tryShare`
+    // and its first word fits there (the result), else every line from
+    // the margin in the whole width; with `cut` >= 0, the last line ends
+    // at `cut` and the rest makes one more. Keeps the shape with `from`.
+    bool Relay(const QTextBlock& block, qreal from, bool tryShare, int cut) const
+    {
+        QTextLayout* layout = block.layout();
+        const QString text = block.text();
+        const qreal width = Available();
+        const qreal margin = document()->documentMargin();
+        bool shares = tryShare && from >= 0 && width - (from - margin) > 0;
         for (int pass = 0; pass < 2; ++pass) {
             layout->beginLayout();
             qreal height = 0;
@@ -618,13 +683,17 @@ private:
                     line.setPosition(QPointF(from, 0));
                     const int end = line.textStart() + line.textLength();
                     fits = line.naturalTextWidth() <= line.width() &&
-                           (end >= text.size() || BreaksAt(text, end));
+                           (end >= text.size() ||
+                            BreaksAt(text.mid(end - std::min(end, kNear), 2 * kNear),
+                                     std::min(end, kNear)));
                     if (!fits)
                         break;
                 } else {
                     line.setLineWidth(width);
                     line.setPosition(QPointF(margin, height));
                 }
+                if (cut > line.textStart() && line.textStart() + line.textLength() >= text.size())
+                    line.setNumColumns(cut - line.textStart());
                 height += line.height();
                 if (line.leading() < 0)
                     height += std::ceil(line.leading());
@@ -639,9 +708,8 @@ private:
         made->from = from;
         made->shares = shares;
         made->lines = layout->lineCount();
+        made->cut = cut;
         QTextBlock(block).setUserData(made);
-        Count(before);
-        Count(block);
         return shares;
     }
 
@@ -869,6 +937,27 @@ int NotesEdit::HitPosition(const QPoint& point) const
     return hit;
 }
 
+namespace {
+
+// The parts of `selections` in `block`, as Qt paints a block's: at most
+// to `end` (a position of the block).
+QList<QTextLayout::FormatRange> SelectionsIn(
+    const QList<QAbstractTextDocumentLayout::Selection>& selections, const QTextBlock& block,
+    int end)
+{
+    QList<QTextLayout::FormatRange> ranges;
+    const int position = block.position();
+    for (const QAbstractTextDocumentLayout::Selection& range : selections) {
+        const int start = range.cursor.selectionStart() - position;
+        const int stop = std::min(range.cursor.selectionEnd() - position, end);
+        if (start < block.length() && stop > 0 && stop > start)
+            ranges.append({start, stop - start, range.format});
+    }
+    return ranges;
+}
+
+}  // namespace
+
 void NotesEdit::paintEvent(QPaintEvent* event)
 {
     const RowsLayout* rows = RowsOf(*document());
@@ -881,39 +970,70 @@ void NotesEdit::paintEvent(QPaintEvent* event)
     const int row = fontMetrics().lineSpacing();
     QPaintEvent wider(event->rect().adjusted(0, -2 * row, 0, 2 * row));
     QPlainTextEdit::paintEvent(&wider);
+    const QRectF area(wider.rect());
+    const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
+    const bool cursorShown = !isReadOnly() || (textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    QPainter painter(viewport());
+    painter.setPen(context.palette.text().color());
+    // Paints `block`'s part of a shared row (`clip`) with the block at
+    // `at`; a selection up to `end` of it.
+    const auto paint = [&](const QTextBlock& block, QPointF at, const QRectF& clip, int end) {
+        painter.setClipRect(clip);
+        QTextLayout* layout = block.layout();
+        layout->draw(&painter, at, SelectionsIn(context.selections, block, end), clip);
+        const int position = block.position();
+        if (cursorShown && context.cursorPosition >= position &&
+            context.cursorPosition < position + block.length())
+            layout->drawCursor(&painter, at, context.cursorPosition - position, cursorWidth());
+    };
+    // Qt marks a selection over a block's end with a sliver after its last
+    // row: where the line goes on in the next block (on the same row or
+    // the next) that place is painted again, as a plain editor shows it.
+    const PieceKeeper& keeper = KeeperOf(*document());
+    QPointF offset = contentOffset();
+    const QTextBlock top = firstVisibleBlock();
+    for (QTextBlock block = top; block.isValid() && offset.y() <= area.bottom();
+         block = block.next()) {
+        const qreal height = blockBoundingRect(block).height();
+        const QTextBlock next = block.next();
+        const int end = block.position() + TextLength(block);
+        const bool over = std::any_of(context.selections.begin(), context.selections.end(),
+                                      [end](const QAbstractTextDocumentLayout::Selection& s) {
+                                          return s.cursor.selectionStart() <= end &&
+                                                 s.cursor.selectionEnd() > end;
+                                      });
+        if (over && keeper.Rest(next.blockNumber())) {
+            const QTextLayout* layout = block.layout();
+            const QRectF last =
+                layout->lineAt(layout->lineCount() - 1).naturalTextRect().translated(offset);
+            // (From a pixel before the row's end: the next block's first
+            // character reaches into the selection's last pixel, where a
+            // plain editor paints the selection over it.)
+            const QRectF sliver(std::floor(last.right()) - 1, last.top(), last.height() / 4 + 3,
+                                last.height());
+            painter.setClipRect(sliver);
+            painter.fillRect(sliver, palette().brush(QPalette::Base));
+            paint(next, QPointF(offset.x(), offset.y() + height), sliver, next.length());
+            paint(block, offset, sliver, TextLength(block));
+        }
+        offset.ry() += height;
+    }
     // Qt paints from the block at the view's top on: where its first row
     // is the last one of the block before, that block's part of it too.
-    const QTextBlock top = firstVisibleBlock();
     if (!rows->Shares(top))
         return;
-    const QPointF offset = contentOffset();
+    offset = contentOffset();
     const QTextLine first = top.layout()->lineAt(0);
     const QRectF shared(0, offset.y() + first.y(), viewport()->width(), first.height());
-    const QRectF clip = shared.intersected(QRectF(wider.rect()));
+    const QRectF clip = shared.intersected(area);
     if (clip.isEmpty())
         return;
-    QPainter painter(viewport());
-    painter.setClipRect(clip);
-    const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
-    painter.setPen(context.palette.text().color());
     for (QTextBlock block = top; rows->Shares(block);) {
         block = block.previous();
-        QTextLayout* layout = block.layout();
+        const QTextLayout* layout = block.layout();
         const QTextLine last = layout->lineAt(layout->lineCount() - 1);
-        const QPointF at(offset.x(), shared.top() - last.y());
-        const int position = block.position();
-        const int length = block.length();
-        QList<QTextLayout::FormatRange> selections;
-        for (const QAbstractTextDocumentLayout::Selection& range : context.selections) {
-            const int start = range.cursor.selectionStart() - position;
-            const int end = range.cursor.selectionEnd() - position;
-            if (start < length && end > 0 && end > start)
-                selections.append({start, end - start, range.format});
-        }
-        layout->draw(&painter, at, selections, clip);
-        if ((!isReadOnly() || (textInteractionFlags() & Qt::TextSelectableByKeyboard)) &&
-            context.cursorPosition >= position && context.cursorPosition < position + length)
-            layout->drawCursor(&painter, at, context.cursorPosition - position, cursorWidth());
+        // (No sliver: the row goes on.)
+        paint(block, QPointF(offset.x(), shared.top() - last.y()), clip, TextLength(block));
         if (layout->lineCount() > 1)
             break;
     }

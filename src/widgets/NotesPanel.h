@@ -5,8 +5,11 @@
 // bytes per character, once any part of it shows: a notes line of millions
 // of characters would take that many times the memory and seconds at every
 // Open. A line longer than kNotesPieceChars characters is therefore shown
-// in pieces of at most that many, each a block of its own; the rows after
-// the first look like the wraps of the line. Which blocks are the rest of a
+// in pieces of at most that many, each a block of its own. Where the text
+// wraps, the panel's document layout lays a piece's first row out from
+// where the piece before ends, in the row it ends in, as a plain editor
+// wraps the line in one block; the editor paints, hit-tests and steps Up,
+// Down, Home and End over such a shared row. Which blocks are the rest of a
 // line a keeper of the panel's document knows, through every edit, Undo
 // and Redo: the lines read back are always those of the same edits on the
 // plain text (a piece's edge is never a line end, a line end typed at it

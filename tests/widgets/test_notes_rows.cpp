@@ -371,27 +371,3 @@ TEST(NotesRows, RandomNotesAsAPlainEditorLaysThemOut)
 
 }  // namespace
 }  // namespace notes_rows_test
-namespace notes_rows_test {
-TEST(NotesRowsShot, Grab)
-{
-    QString line = Words(140000, 8);
-    notespanel::NotesEdit panel;
-    panel.resize(1280, 720);
-    panel.setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    panel.show();
-    notespanel::ShowLines(panel, {QStringLiteral("A short line before."), line, QStringLiteral("After.")});
-    QCoreApplication::processEvents();
-    QTextCursor c(panel.document());
-    c.setPosition(21 + kPiece - 30);
-    c.setPosition(21 + kPiece + 40, QTextCursor::KeepAnchor);
-    panel.setTextCursor(c);
-    panel.centerCursor();
-    QCoreApplication::processEvents();
-    panel.grab().save(QString::fromUtf8(qgetenv("ROWS_SHOT")));
-    // the shared row at the top
-    QTextBlock b = panel.document()->findBlockByNumber(2);
-    panel.verticalScrollBar()->setValue(b.firstLineNumber());
-    QCoreApplication::processEvents();
-    panel.grab().save(QString::fromUtf8(qgetenv("ROWS_SHOT")) + ".top.png");
-}
-}

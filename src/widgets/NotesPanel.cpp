@@ -1893,6 +1893,26 @@ void NotesEdit::dropEvent(QDropEvent* event)
     const int records = records_;
     if (isReadOnly() || event->source() != viewport() || event->dropAction() != Qt::MoveAction ||
         !canInsertFromMimeData(event->mimeData())) {
+        const QPoint point = event->position().toPoint();
+        const PieceKeeper& keeper = KeeperOf(*document());
+        const int hit = HitPosition(point);
+        if (!isReadOnly() && canInsertFromMimeData(event->mimeData()) &&
+            keeper.Logical(hit) != keeper.Logical(cursorForPosition(point).position())) {
+            // Qt would insert at its own hit, on a row two pieces share
+            // the wrong piece's place: the text goes in where it is dropped.
+            QDragLeaveEvent leave;  // ends the drag's marks in the panel
+            QPlainTextEdit::dragLeaveEvent(&leave);
+            QTextCursor at(document());
+            at.setPosition(hit);
+            setTextCursor(at);
+            insertFromMimeData(event->mimeData());
+            dropping_ = false;
+            if (records_ != records)
+                Stamp();
+            ensureCursorVisible();
+            event->acceptProposedAction();
+            return;
+        }
         QPlainTextEdit::dropEvent(event);
         dropping_ = false;
         if (records_ != records)

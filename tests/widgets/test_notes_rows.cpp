@@ -7,6 +7,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -365,6 +366,60 @@ TEST(NotesRows, RandomNotesAsAPlainEditorLaysThemOut)
                                   pair.PanelRect(place)),
                       0)
                 << "the panel shows other pixels than the plain editor at " << place;
+        }
+    }
+}
+
+// A drop from outside and a drag of the mouse on the row an edge falls
+// in, left and right of the edge, in both editors.
+TEST(NotesRows, DropsAndDragsAsInAPlainEditor)
+{
+    for (const LineCase& line : Lines()) {
+        for (const Size size : {kSizes[0], kSizes[3]}) {
+            SCOPED_TRACE(Name(line, size));
+            for (const int step : {-9, 3}) {
+                Pair pair({line.line}, size);
+                const int edge = pair.Edges().front();
+                pair.ShowRow(edge);
+                const QRect shown = pair.PlainRect(edge + step);
+                const QPoint point(shown.x() + 1, shown.center().y());
+                for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&pair.Panel()), &pair.Plain()}) {
+                    QMimeData data;
+                    data.setText(QStringLiteral("XY"));
+                    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton,
+                                          Qt::NoModifier);
+                    QCoreApplication::sendEvent(e->viewport(), &enter);
+                    QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton,
+                                        Qt::NoModifier);
+                    QCoreApplication::sendEvent(e->viewport(), &move);
+                    QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton,
+                                    Qt::NoModifier);
+                    QCoreApplication::sendEvent(e->viewport(), &drop);
+                }
+                EXPECT_TRUE(notespanel::Lines(pair.Panel()) ==
+                            pair.Plain().toPlainText().split(u'\n'))
+                    << "a drop at " << step << " from the edge went elsewhere";
+            }
+            // A drag from left of the edge to right of it on its row, and
+            // back.
+            for (const auto& [from, to] : {std::pair(-9, 7), std::pair(7, -9)}) {
+                Pair pair({line.line}, size);
+                const int edge = pair.Edges().front();
+                pair.ShowRow(edge);
+                const QRect a = pair.PlainRect(edge + from);
+                const QRect b = pair.PlainRect(edge + to);
+                for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&pair.Panel()), &pair.Plain()}) {
+                    QTest::mousePress(e->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                      QPoint(a.x() + 1, a.center().y()));
+                    QTest::mouseMove(e->viewport(), QPoint(b.x() + 1, b.center().y()));
+                    QTest::mouseRelease(e->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                        QPoint(b.x() + 1, b.center().y()));
+                }
+                const QTextCursor panel = pair.Panel().textCursor();
+                const QTextCursor plain = pair.Plain().textCursor();
+                EXPECT_EQ(pair.Offset(panel.anchor()), plain.anchor()) << "drag " << from << " to " << to;
+                EXPECT_EQ(pair.Offset(panel.position()), plain.position()) << "drag " << from << " to " << to;
+            }
         }
     }
 }

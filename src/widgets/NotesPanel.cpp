@@ -1,5 +1,6 @@
 #include "widgets/NotesPanel.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -7,18 +8,17 @@
 #include <QKeySequence>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QTextBoundaryFinder>
-#include <QPlainTextDocumentLayout>
-#include <QPainter>
-#include <QAbstractTextDocumentLayout>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -900,7 +900,8 @@ void NotesEdit::FitScrollRange()
         const int count = block.lineCount();
         if (y > visible) {
             int line = 0;
-            while (line < count && block.layout()->lineAt(line).naturalTextRect().top() < y - visible)
+            while (line < count &&
+                   block.layout()->lineAt(line).naturalTextRect().top() < y - visible)
                 ++line;
             fromBottom += count - line;
             break;
@@ -941,9 +942,9 @@ namespace {
 
 // The parts of `selections` in `block`, as Qt paints a block's: at most
 // to `end` (a position of the block).
-QList<QTextLayout::FormatRange> SelectionsIn(
-    const QList<QAbstractTextDocumentLayout::Selection>& selections, const QTextBlock& block,
-    int end)
+QList<QTextLayout::FormatRange>
+SelectionsIn(const QList<QAbstractTextDocumentLayout::Selection>& selections,
+             const QTextBlock& block, int end)
 {
     QList<QTextLayout::FormatRange> ranges;
     const int position = block.position();
@@ -972,7 +973,8 @@ void NotesEdit::paintEvent(QPaintEvent* event)
     QPlainTextEdit::paintEvent(&wider);
     const QRectF area(wider.rect());
     const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
-    const bool cursorShown = !isReadOnly() || (textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    const bool cursorShown =
+        !isReadOnly() || (textInteractionFlags() & Qt::TextSelectableByKeyboard);
     QPainter painter(viewport());
     painter.setPen(context.palette.text().color());
     // Paints `block`'s part of a shared row (`clip`) with the block at
@@ -1047,8 +1049,8 @@ bool NotesEdit::RowKey(const QKeyEvent& event)
         event.matches(QKeySequence::MoveToNextLine) || event.matches(QKeySequence::SelectNextLine);
     const bool home = event.matches(QKeySequence::MoveToStartOfLine) ||
                       event.matches(QKeySequence::SelectStartOfLine);
-    const bool end =
-        event.matches(QKeySequence::MoveToEndOfLine) || event.matches(QKeySequence::SelectEndOfLine);
+    const bool end = event.matches(QKeySequence::MoveToEndOfLine) ||
+                     event.matches(QKeySequence::SelectEndOfLine);
     const RowsLayout* rows = RowsOf(*document());
     if (!(up || down || home || end) || rows == nullptr || !rows->Chains())
         return false;
@@ -1104,7 +1106,8 @@ bool NotesEdit::RowKey(const QKeyEvent& event)
         } while (row == from);
         const int x = probe.verticalMovementX();
         std::vector<QTextCursor> places{probe};
-        for (QTextCursor next = probe; next.movePosition(op, mode) && cursorRect(next).top() == row;)
+        for (QTextCursor next = probe;
+             next.movePosition(op, mode) && cursorRect(next).top() == row;)
             places.push_back(next);
         // The row's place in its latest block whose part starts at or
         // before x.

@@ -146,8 +146,9 @@ public:
     {
         QTextCursor cursor(plain_.document());
         cursor.setPosition(at);
-        const int row = cursor.block().firstLineNumber() +
-                        cursor.block().layout()->lineForTextPosition(cursor.positionInBlock()).lineNumber();
+        const int row =
+            cursor.block().firstLineNumber() +
+            cursor.block().layout()->lineForTextPosition(cursor.positionInBlock()).lineNumber();
         for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&panel_), &plain_})
             e->verticalScrollBar()->setValue(row - shown);
         QCoreApplication::processEvents();
@@ -189,7 +190,8 @@ int Differences(const QImage& panel, const QImage& plain, int dy, const QRect& e
     int count = 0;
     for (int y = 2; y < panel.height() - 2 && y + dy < plain.height(); ++y) {
         for (int x = 0; x < panel.width(); ++x) {
-            const bool byEdge = y >= edge.top() && y <= edge.bottom() && std::abs(x - edge.x()) <= 1;
+            const bool byEdge =
+                y >= edge.top() && y <= edge.bottom() && std::abs(x - edge.x()) <= 1;
             count += !byEdge && far(panel.pixel(x, y), plain.pixel(x, y + dy)) ? 1 : 0;
         }
     }
@@ -256,7 +258,8 @@ TEST(NotesRows, AsAPlainEditorLaysTheLineOut)
                                               pair.PanelRect(edge)),
                                   0)
                             << "the panel shows other pixels than the plain editor: "
-                            << selection.name << ", the edge's row " << (shown == 0 ? "at the top" : "mid-view");
+                            << selection.name << ", the edge's row "
+                            << (shown == 0 ? "at the top" : "mid-view");
                     }
                 }
             }
@@ -271,8 +274,8 @@ TEST(NotesRows, KeysAndClicksAsInAPlainEditor)
     const struct {
         const char* name;
         Qt::Key key;
-    } keys[] = {{"Up", Qt::Key_Up}, {"Down", Qt::Key_Down}, {"Home", Qt::Key_Home},
-                {"End", Qt::Key_End}};
+    } keys[] = {
+        {"Up", Qt::Key_Up}, {"Down", Qt::Key_Down}, {"Home", Qt::Key_Home}, {"End", Qt::Key_End}};
     for (const LineCase& line : Lines()) {
         for (const Size size : kSizes) {
             SCOPED_TRACE(Name(line, size));
@@ -288,10 +291,10 @@ TEST(NotesRows, KeysAndClicksAsInAPlainEditor)
                             continue;
                         const QRect shown = pair.PlainRect(at);
                         const QPoint point(shown.x() + 1, shown.center().y() + dy);
-                        QTest::mouseClick(pair.Plain().viewport(), Qt::LeftButton,
-                                          Qt::NoModifier, point);
-                        QTest::mouseClick(pair.Panel().viewport(), Qt::LeftButton,
-                                          Qt::NoModifier, point);
+                        QTest::mouseClick(pair.Plain().viewport(), Qt::LeftButton, Qt::NoModifier,
+                                          point);
+                        QTest::mouseClick(pair.Panel().viewport(), Qt::LeftButton, Qt::NoModifier,
+                                          point);
                         const int clicked = pair.Plain().textCursor().position();
                         ASSERT_EQ(pair.Offset(pair.Panel().textCursor().position()), clicked)
                             << "a click at " << at << " and " << dy << " px";
@@ -335,7 +338,8 @@ TEST(NotesRows, RandomNotesAsAPlainEditorLaysThemOut)
         };
         QStringList lines;
         for (int n = pick(1, 3); n > 0; --n) {
-            const int length = pick(0, 2) == 0 ? pick(0, 300) : pick(kPiece - 200, 2 * kPiece + 9000);
+            const int length =
+                pick(0, 2) == 0 ? pick(0, 300) : pick(kPiece - 200, 2 * kPiece + 9000);
             QString line;
             while (line.size() < length) {
                 for (int w = pick(1, 14); w > 0; --w)
@@ -383,7 +387,8 @@ TEST(NotesRows, DropsAndDragsAsInAPlainEditor)
                 pair.ShowRow(edge);
                 const QRect shown = pair.PlainRect(edge + step);
                 const QPoint point(shown.x() + 1, shown.center().y());
-                for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&pair.Panel()), &pair.Plain()}) {
+                for (QPlainTextEdit* e :
+                     {static_cast<QPlainTextEdit*>(&pair.Panel()), &pair.Plain()}) {
                     QMimeData data;
                     data.setText(QStringLiteral("XY"));
                     QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton,
@@ -408,7 +413,8 @@ TEST(NotesRows, DropsAndDragsAsInAPlainEditor)
                 pair.ShowRow(edge);
                 const QRect a = pair.PlainRect(edge + from);
                 const QRect b = pair.PlainRect(edge + to);
-                for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&pair.Panel()), &pair.Plain()}) {
+                for (QPlainTextEdit* e :
+                     {static_cast<QPlainTextEdit*>(&pair.Panel()), &pair.Plain()}) {
                     QTest::mousePress(e->viewport(), Qt::LeftButton, Qt::NoModifier,
                                       QPoint(a.x() + 1, a.center().y()));
                     QTest::mouseMove(e->viewport(), QPoint(b.x() + 1, b.center().y()));
@@ -417,8 +423,10 @@ TEST(NotesRows, DropsAndDragsAsInAPlainEditor)
                 }
                 const QTextCursor panel = pair.Panel().textCursor();
                 const QTextCursor plain = pair.Plain().textCursor();
-                EXPECT_EQ(pair.Offset(panel.anchor()), plain.anchor()) << "drag " << from << " to " << to;
-                EXPECT_EQ(pair.Offset(panel.position()), plain.position()) << "drag " << from << " to " << to;
+                EXPECT_EQ(pair.Offset(panel.anchor()), plain.anchor())
+                    << "drag " << from << " to " << to;
+                EXPECT_EQ(pair.Offset(panel.position()), plain.position())
+                    << "drag " << from << " to " << to;
             }
         }
     }

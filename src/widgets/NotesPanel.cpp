@@ -1,5 +1,6 @@
 #include "widgets/NotesPanel.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -7,17 +8,21 @@
 #include <QKeySequence>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -458,6 +463,300 @@ PieceKeeper& KeeperOf(QTextDocument& document)
     return *keeper;
 }
 
+// The panel's document layout: the rows of a line's pieces as a plain
+// editor shows the line in one block. Where the text wraps, a piece's
+// first row goes on in the row where the piece before ends (its first
+// line laid from there, in the width left), when its first word fits
+// there; the pieces' blocks are still laid out one by one, so no line
+// is laid out whole.
+//
+// That row belongs to the later block: the earlier block's height and
+// its row count (Qt's scroll bar counts rows by the blocks' line counts)
+// leave its last row out, so the rows below follow on, every row counted
+// once. Qt paints and hit-tests a row by the block it belongs to; the
+// editor (NotesEdit) paints and hit-tests the earlier block's part of
+// it, left of the later block's first character.
+class RowsLayout final : public QPlainTextDocumentLayout {
+public:
+    explicit RowsLayout(QTextDocument* document) : QPlainTextDocumentLayout(document) {}
+
+    QRectF blockBoundingRect(const QTextBlock& block) const override
+    {
+        if (!block.isValid() || !block.isVisible() || !Chains())
+            return QPlainTextDocumentLayout::blockBoundingRect(block);
+        Lay(block);
+        const bool nextShares = Lay(block.next());
+        Count(block);
+        QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(block);
+        const QTextLayout* layout = block.layout();
+        if (nextShares && layout->lineCount() > 0)
+            rect.setHeight(layout->lineAt(layout->lineCount() - 1).y());
+        Signal();
+        return rect;
+    }
+
+    // True where the text wraps (rows go on over a piece's edge).
+    bool Chains() const
+    {
+        return document()->defaultTextOption().wrapMode() != QTextOption::NoWrap &&
+               Available() < kUnbounded;
+    }
+
+    // True where `block`'s first row is the last row of the block before.
+    bool Shares(const QTextBlock& block) const
+    {
+        if (!block.isValid() || !Chains())
+            return false;
+        const bool shares = Lay(block);
+        Signal();
+        return shares;
+    }
+
+protected:
+    void documentChanged(int from, int removed, int added) override
+    {
+        // A changed block's rows, and so where the next piece's first row
+        // goes on and whether the block before keeps its last row, are
+        // laid out anew.
+        QTextDocument& document = *this->document();
+        QTextBlock block = document.findBlock(from);
+        const QTextBlock last = document.findBlock(std::max(0, from + removed + added - 1));
+        if (block.previous().isValid())
+            block = block.previous();
+        bool chained = false;
+        for (; block.isValid(); block = block.next()) {
+            const Shape* shape = ShapeOf(block);
+            chained = chained || shape != nullptr;
+            if (shape != nullptr && shape->cut >= 0)
+                block.clearLayout();  // its last row cut for the next block's
+            block.setUserData(nullptr);
+            if (block.blockNumber() > last.blockNumber()) {
+                break;
+            }
+        }
+        QPlainTextDocumentLayout::documentChanged(from, removed, added);
+        if (chained)
+            emit update();  // the rows of the pieces after it move
+    }
+
+private:
+    static constexpr qreal kUnbounded = 1e8;
+
+    // What a piece's rows were laid out from: the text's width, the x at
+    // which the piece before ends and whether the first row goes on there.
+    struct Shape : QTextBlockUserData {
+        qreal width = 0;
+        qreal from = 0;
+        bool shares = false;
+        int lines = 0;
+        int cut = -1;  // where the last row was made to end (-1: not)
+    };
+
+    // The width Qt lays the text out in (its rows' width): the first
+    // block's, which never goes on a row of another.
+    qreal Available() const
+    {
+        const QTextBlock first = document()->firstBlock();
+        ensureBlockLayout(first);
+        const QTextLayout* layout = first.layout();
+        return layout->lineCount() > 0 ? layout->lineAt(0).width() : kUnbounded;
+    }
+
+    static const Shape* ShapeOf(const QTextBlock& block)
+    {
+        return dynamic_cast<const Shape*>(block.userData());
+    }
+
+    // Whether `block` goes on the row of the block before as it stands
+    // laid out (not laying it out).
+    bool SharesNow(const QTextBlock& block) const
+    {
+        const PieceKeeper* keeper = FindKeeper(*document());
+        if (!block.isValid() || keeper == nullptr || !keeper->Rest(block.blockNumber()))
+            return false;
+        const Shape* shape = ShapeOf(block);
+        const QTextLayout* layout = block.layout();
+        return shape != nullptr && shape->shares && layout->lineCount() == shape->lines &&
+               layout->lineCount() > 0 && layout->lineAt(0).x() == shape->from;
+    }
+
+    // Lays `block` out where it is not (a piece after the first from the
+    // end of the piece before, laid out first); true where its first row
+    // goes on the last row of the block before.
+    bool Lay(const QTextBlock& block) const
+    {
+        if (!block.isValid() || !block.isVisible())
+            return false;
+        ensureBlockLayout(block);
+        const PieceKeeper* keeper = FindKeeper(*document());
+        if (keeper == nullptr || !keeper->Rest(block.blockNumber()))
+            return false;
+        const QTextBlock before = block.previous();
+        Lay(before);
+        const QTextLayout* layout = block.layout();
+        if (before.layout()->lineCount() == 0 || layout->lineCount() == 0)
+            return false;
+        const qreal width = Available();
+        const qreal margin = document()->documentMargin();
+        const Shape* shape = ShapeOf(block);
+        if (shape != nullptr && shape->width == width && shape->from == EndOf(before) &&
+            shape->lines == layout->lineCount() &&
+            layout->lineAt(0).x() == (shape->shares ? shape->from : margin))
+            return shape->shares;
+
+        // The piece before as it lays out alone, without a cut (below).
+        const Shape* earlier = ShapeOf(before);
+        const qreal beforeFrom = earlier != nullptr ? earlier->from : -1;
+        const bool beforeShares = earlier != nullptr && earlier->shares;
+        if (earlier != nullptr && earlier->cut >= 0)
+            Relay(before, beforeFrom, beforeShares, -1);
+        bool shares = Relay(block, EndOf(before), true, -1);
+        if (!shares && !BreaksAt(before.text().right(kNear) + block.text().left(kNear),
+                                 std::min(kNear, TextLength(before)))) {
+            // The edge falls in a word that does not fit where the piece
+            // before ends: a plain editor starts a row with the word whole.
+            // The piece before's last row ends where the word starts, the
+            // word's start a row of its own, on which the piece goes on.
+            const int cut = WordStartOnLastRow(before);
+            if (cut >= 0) {
+                Relay(before, beforeFrom, beforeShares, cut);
+                shares = Relay(block, EndOf(before), true, -1);
+                if (!shares)
+                    Relay(before, beforeFrom, beforeShares, -1);
+            }
+        }
+        // The shape is kept from the end the piece before has now.
+        auto* made = new Shape(*ShapeOf(block));
+        made->from = EndOf(before);
+        QTextBlock(block).setUserData(made);
+        Count(before);
+        Count(block);
+        return shares;
+    }
+
+    static constexpr int kNear = 32;  // characters either side of a place a break needs
+
+    // The x at which `block`'s text ends, on its last row.
+    static qreal EndOf(const QTextBlock& block)
+    {
+        const QTextLayout* layout = block.layout();
+        return layout->lineAt(layout->lineCount() - 1).cursorToX(TextLength(block));
+    }
+
+    // Where the word that ends `block`'s text starts, on its last row, after
+    // that row's start (-1: none such).
+    int WordStartOnLastRow(const QTextBlock& block) const
+    {
+        const QTextLayout* layout = block.layout();
+        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+        if (last.x() != document()->documentMargin())
+            return -1;  // a row of the piece before it
+        const QString text = block.text();
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+        finder.setPosition(static_cast<int>(text.size()));
+        const qsizetype start = finder.toPreviousBoundary();
+        return start > last.textStart() ? static_cast<int>(start) : -1;
+    }
+
+    // Lays `block`'s lines out: the first from `from` where `tryShare`
+    // and its first word fits there (the result), else every line from
+    // the margin in the whole width; with `cut` >= 0, the last line ends
+    // at `cut` and the rest makes one more. Keeps the shape with `from`.
+    bool Relay(const QTextBlock& block, qreal from, bool tryShare, int cut) const
+    {
+        QTextLayout* layout = block.layout();
+        const QString text = block.text();
+        const qreal width = Available();
+        const qreal margin = document()->documentMargin();
+        bool shares = tryShare && from >= 0 && width - (from - margin) > 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            layout->beginLayout();
+            qreal height = 0;
+            bool fits = true;
+            for (bool first = true;; first = false) {
+                QTextLine line = layout->createLine();
+                if (!line.isValid())
+                    break;
+                line.setLeadingIncluded(true);
+                if (first && shares) {
+                    line.setLineWidth(width - (from - margin));
+                    line.setPosition(QPointF(from, 0));
+                    const int end = line.textStart() + line.textLength();
+                    fits = line.naturalTextWidth() <= line.width() &&
+                           (end >= text.size() ||
+                            BreaksAt(text.mid(end - std::min(end, kNear), 2 * kNear),
+                                     std::min(end, kNear)));
+                    if (!fits)
+                        break;
+                } else {
+                    line.setLineWidth(width);
+                    line.setPosition(QPointF(margin, height));
+                }
+                if (cut > line.textStart() && line.textStart() + line.textLength() >= text.size())
+                    line.setNumColumns(cut - line.textStart());
+                height += line.height();
+                if (line.leading() < 0)
+                    height += std::ceil(line.leading());
+            }
+            layout->endLayout();
+            if (fits)
+                break;
+            shares = false;
+        }
+        auto* made = new Shape;
+        made->width = width;
+        made->from = from;
+        made->shares = shares;
+        made->lines = layout->lineCount();
+        made->cut = cut;
+        QTextBlock(block).setUserData(made);
+        return shares;
+    }
+
+    // True where a row may end before `at` in `text`.
+    static bool BreaksAt(const QString& text, int at)
+    {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+        finder.setPosition(at);
+        return finder.isAtBoundary();
+    }
+
+    // Sets `block`'s row count: its lines, less its last where the next
+    // block goes on it.
+    void Count(const QTextBlock& block) const
+    {
+        if (!block.isValid() || !block.isVisible() || block.layout()->lineCount() == 0)
+            return;
+        const int lines = block.layout()->lineCount();
+        const int count = lines - (SharesNow(block.next()) ? 1 : 0);
+        if (block.lineCount() != count) {
+            QTextBlock(block).setLineCount(count);
+            counted_ = true;
+        }
+    }
+
+    // Tells the views that the row counts changed.
+    void Signal() const
+    {
+        if (!counted_ || signalling_)
+            return;
+        counted_ = false;
+        signalling_ = true;
+        auto* self = const_cast<RowsLayout*>(this);
+        emit self->documentSizeChanged(documentSize());
+        emit self->update();
+        signalling_ = false;
+    }
+
+    mutable bool counted_ = false;
+    mutable bool signalling_ = false;
+};
+
+const RowsLayout* RowsOf(const QTextDocument& document)
+{
+    return dynamic_cast<const RowsLayout*>(document.documentLayout());
+}
+
 // Calls visit(block, rest) for the blocks of the document in order, until
 // it returns false; `rest` tells that the block goes on the line of the
 // block before.
@@ -569,8 +868,265 @@ qsizetype JoinedLength(const QPlainTextEdit& panel)
 
 NotesEdit::NotesEdit(QWidget* parent) : QPlainTextEdit(parent)
 {
+    // A document whose layout goes on over the pieces' edges.
+    auto* notes = new QTextDocument(this);
+    auto* layout = new RowsLayout(notes);
+    layout->setPaintDevice(viewport());
+    notes->setDocumentLayout(layout);
+    notes->setDefaultFont(font());
+    setDocument(notes);
     KeeperOf(*document());
     connect(this, &QPlainTextEdit::selectionChanged, this, &NotesEdit::CollapseEdgeSelection);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &NotesEdit::FitScrollRange);
+}
+
+void NotesEdit::FitScrollRange()
+{
+    const RowsLayout* rows = RowsOf(*document());
+    if (fitting_ || rows == nullptr || !rows->Chains() || centerOnScroll() || !isVisible())
+        return;
+    fitting_ = true;
+    // Qt's range counts the rows that fill the view from the document's
+    // end by the blocks' lines: a row two blocks share would count twice.
+    // The same count here by the blocks' row counts.
+    const QTextDocument& document = *this->document();
+    const qreal visible = viewport()->rect().height() - document.documentMargin() - 1;
+    qreal y = 0;
+    int fromBottom = 0;
+    for (QTextBlock block = document.lastBlock(); block.isValid(); block = block.previous()) {
+        if (!block.isVisible())
+            continue;
+        y += blockBoundingRect(block).height();
+        const int count = block.lineCount();
+        if (y > visible) {
+            int line = 0;
+            while (line < count &&
+                   block.layout()->lineAt(line).naturalTextRect().top() < y - visible)
+                ++line;
+            fromBottom += count - line;
+            break;
+        }
+        fromBottom += count;
+    }
+    const int maximum = std::max(0, document.lineCount() - fromBottom);
+    if (maximum != verticalScrollBar()->maximum())
+        verticalScrollBar()->setMaximum(maximum);
+    fitting_ = false;
+}
+
+int NotesEdit::HitPosition(const QPoint& point) const
+{
+    int hit = cursorForPosition(point).position();
+    const RowsLayout* rows = RowsOf(*document());
+    if (rows == nullptr)
+        return hit;
+    // Qt finds a row by the block it belongs to: on a row a piece goes on,
+    // the later piece; left of that piece's first character the row is the
+    // piece's before.
+    for (QTextBlock block = document()->findBlock(hit); rows->Shares(block);) {
+        const QTextLine first = block.layout()->lineAt(0);
+        const QRectF geometry = blockBoundingGeometry(block).translated(contentOffset());
+        const qreal top = geometry.top() + first.y();
+        if (point.y() < top || point.y() >= top + first.height() ||
+            point.x() >= geometry.left() + first.x())
+            break;
+        block = block.previous();
+        const QTextLayout* layout = block.layout();
+        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+        hit = block.position() + last.xToCursor(point.x() - geometry.left());
+    }
+    return hit;
+}
+
+namespace {
+
+// The parts of `selections` in `block`, as Qt paints a block's: at most
+// to `end` (a position of the block).
+QList<QTextLayout::FormatRange>
+SelectionsIn(const QList<QAbstractTextDocumentLayout::Selection>& selections,
+             const QTextBlock& block, int end)
+{
+    QList<QTextLayout::FormatRange> ranges;
+    const int position = block.position();
+    for (const QAbstractTextDocumentLayout::Selection& range : selections) {
+        const int start = range.cursor.selectionStart() - position;
+        const int stop = std::min(range.cursor.selectionEnd() - position, end);
+        if (start < block.length() && stop > 0 && stop > start)
+            ranges.append({start, stop - start, range.format});
+    }
+    return ranges;
+}
+
+}  // namespace
+
+void NotesEdit::paintEvent(QPaintEvent* event)
+{
+    const RowsLayout* rows = RowsOf(*document());
+    if (rows == nullptr || !rows->Chains()) {
+        QPlainTextEdit::paintEvent(event);
+        return;
+    }
+    // Qt paints a block where its own rows meet the part repainted: a row
+    // two blocks share is painted by both wherever any of it is.
+    const int row = fontMetrics().lineSpacing();
+    QPaintEvent wider(event->rect().adjusted(0, -2 * row, 0, 2 * row));
+    QPlainTextEdit::paintEvent(&wider);
+    const QRectF area(wider.rect());
+    const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
+    const bool cursorShown =
+        !isReadOnly() || (textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    QPainter painter(viewport());
+    painter.setPen(context.palette.text().color());
+    // Paints `block`'s part of a shared row (`clip`) with the block at
+    // `at`; a selection up to `end` of it.
+    const auto paint = [&](const QTextBlock& block, QPointF at, const QRectF& clip, int end) {
+        painter.setClipRect(clip);
+        QTextLayout* layout = block.layout();
+        layout->draw(&painter, at, SelectionsIn(context.selections, block, end), clip);
+        const int position = block.position();
+        if (cursorShown && context.cursorPosition >= position &&
+            context.cursorPosition < position + block.length())
+            layout->drawCursor(&painter, at, context.cursorPosition - position, cursorWidth());
+    };
+    // Qt marks a selection over a block's end with a sliver after its last
+    // row: where the line goes on in the next block (on the same row or
+    // the next) that place is painted again, as a plain editor shows it.
+    const PieceKeeper& keeper = KeeperOf(*document());
+    QPointF offset = contentOffset();
+    const QTextBlock top = firstVisibleBlock();
+    for (QTextBlock block = top; block.isValid() && offset.y() <= area.bottom();
+         block = block.next()) {
+        const qreal height = blockBoundingRect(block).height();
+        const QTextBlock next = block.next();
+        const int end = block.position() + TextLength(block);
+        const bool over = std::any_of(context.selections.begin(), context.selections.end(),
+                                      [end](const QAbstractTextDocumentLayout::Selection& s) {
+                                          return s.cursor.selectionStart() <= end &&
+                                                 s.cursor.selectionEnd() > end;
+                                      });
+        if (over && keeper.Rest(next.blockNumber())) {
+            const QTextLayout* layout = block.layout();
+            const QRectF last =
+                layout->lineAt(layout->lineCount() - 1).naturalTextRect().translated(offset);
+            // (From a pixel before the row's end: the next block's first
+            // character reaches into the selection's last pixel, where a
+            // plain editor paints the selection over it.)
+            const QRectF sliver(std::floor(last.right()) - 1, last.top(), last.height() / 4 + 3,
+                                last.height());
+            painter.setClipRect(sliver);
+            painter.fillRect(sliver, palette().brush(QPalette::Base));
+            paint(next, QPointF(offset.x(), offset.y() + height), sliver, next.length());
+            paint(block, offset, sliver, TextLength(block));
+        }
+        offset.ry() += height;
+    }
+    // Qt paints from the block at the view's top on: where its first row
+    // is the last one of the block before, that block's part of it too.
+    if (!rows->Shares(top))
+        return;
+    offset = contentOffset();
+    const QTextLine first = top.layout()->lineAt(0);
+    const QRectF shared(0, offset.y() + first.y(), viewport()->width(), first.height());
+    const QRectF clip = shared.intersected(area);
+    if (clip.isEmpty())
+        return;
+    for (QTextBlock block = top; rows->Shares(block);) {
+        block = block.previous();
+        const QTextLayout* layout = block.layout();
+        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+        // (No sliver: the row goes on.)
+        paint(block, QPointF(offset.x(), shared.top() - last.y()), clip, TextLength(block));
+        if (layout->lineCount() > 1)
+            break;
+    }
+}
+
+bool NotesEdit::RowKey(const QKeyEvent& event)
+{
+    const bool up = event.matches(QKeySequence::MoveToPreviousLine) ||
+                    event.matches(QKeySequence::SelectPreviousLine);
+    const bool down =
+        event.matches(QKeySequence::MoveToNextLine) || event.matches(QKeySequence::SelectNextLine);
+    const bool home = event.matches(QKeySequence::MoveToStartOfLine) ||
+                      event.matches(QKeySequence::SelectStartOfLine);
+    const bool end = event.matches(QKeySequence::MoveToEndOfLine) ||
+                     event.matches(QKeySequence::SelectEndOfLine);
+    const RowsLayout* rows = RowsOf(*document());
+    if (!(up || down || home || end) || rows == nullptr || !rows->Chains())
+        return false;
+    const bool select = event.matches(QKeySequence::SelectPreviousLine) ||
+                        event.matches(QKeySequence::SelectNextLine) ||
+                        event.matches(QKeySequence::SelectStartOfLine) ||
+                        event.matches(QKeySequence::SelectEndOfLine);
+    const auto mode = select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    QTextCursor cursor = textCursor();
+    const QTextBlock block = cursor.block();
+    const QTextLayout* layout = block.layout();
+    const QTextLine line = layout->lineForTextPosition(cursor.positionInBlock());
+    if (!line.isValid())
+        return false;
+    // The row the cursor is on, where it is one two blocks share: the
+    // first of the later block, or the last of the earlier.
+    const bool onShared =
+        (line.lineNumber() == 0 && rows->Shares(block)) ||
+        (line.lineNumber() == layout->lineCount() - 1 && rows->Shares(block.next()));
+    if (home || end) {
+        if (!onShared)
+            return false;
+        // The row's start in the first block on it, its end in the last.
+        QTextBlock at = block;
+        if (home) {
+            while (rows->Shares(at) && (at != block || line.lineNumber() == 0) &&
+                   (at == block || at.layout()->lineCount() == 1))
+                at = at.previous();
+        } else {
+            while (rows->Shares(at.next()) &&
+                   (at == block ? line.lineNumber() == layout->lineCount() - 1
+                                : at.layout()->lineCount() == 1))
+                at = at.next();
+        }
+        QTextCursor probe(document());
+        probe.setPosition(home ? at.position() + TextLength(at) : at.position());
+        probe.movePosition(home ? QTextCursor::StartOfLine : QTextCursor::EndOfLine);
+        cursor.setPosition(probe.position(), mode);
+    } else {
+        // Up and Down go to the row above or below as it shows, at the x
+        // the cursor keeps for them: Qt's steps (which keep that x) go on
+        // while they stay on one row, over the blocks that share it, and
+        // the row's place is the one in the block whose part of the row
+        // the x falls in.
+        const QTextCursor::MoveOperation op = up ? QTextCursor::Up : QTextCursor::Down;
+        const int from = cursorRect(cursor).top();
+        QTextCursor probe = cursor;
+        int row = from;
+        do {
+            if (!probe.movePosition(op, mode))
+                return false;  // no row there: Qt's own
+            row = cursorRect(probe).top();
+        } while (row == from);
+        const int x = probe.verticalMovementX();
+        std::vector<QTextCursor> places{probe};
+        for (QTextCursor next = probe;
+             next.movePosition(op, mode) && cursorRect(next).top() == row;)
+            places.push_back(next);
+        // The row's place in its latest block whose part starts at or
+        // before x.
+        std::sort(places.begin(), places.end(), [](const QTextCursor& a, const QTextCursor& b) {
+            return a.position() > b.position();
+        });
+        cursor = places.back();
+        for (const QTextCursor& place : places) {
+            const QTextBlock in = place.block();
+            const QTextLine part = in.layout()->lineForTextPosition(place.positionInBlock());
+            if (part.isValid() && part.x() <= x) {
+                cursor = place;
+                break;
+            }
+        }
+    }
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    return true;
 }
 
 void NotesEdit::CollapseEdgeSelection()
@@ -878,7 +1434,7 @@ bool NotesEdit::WordKey(const QKeyEvent& event)
 void NotesEdit::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const View view = ViewNow();
-    const int clicked = cursorForPosition(event->position().toPoint()).position();
+    const int clicked = HitPosition(event->position().toPoint());
     const QPointF place = event->position() - contentOffset();
     QPlainTextEdit::mouseDoubleClickEvent(event);
     if (event->button() != Qt::LeftButton || !(textInteractionFlags() & Qt::TextSelectableByMouse))
@@ -962,11 +1518,13 @@ void NotesEdit::mousePressEvent(QMouseEvent* event)
         // here from the one over the line, the pointer where the view was
         // (Qt's extension has shown its own cursor) and stays.
         ShowView(view);
-        const int hit = cursorForPosition(event->position().toPoint()).position();
-        const QTextCursor cursor = line_.hasSelection() ? LinewiseSelection(hit)
-                                   : word_.hasSelection()
-                                       ? WordwiseSelection(before, hit, event->position().x())
-                                       : after;
+        const int hit = HitPosition(event->position().toPoint());
+        QTextCursor cursor = line_.hasSelection() ? LinewiseSelection(hit)
+                             : word_.hasSelection()
+                                 ? WordwiseSelection(before, hit, event->position().x())
+                                 : after;
+        if (!line_.hasSelection() && !word_.hasSelection())
+            cursor.setPosition(hit, QTextCursor::KeepAnchor);
         if (cursor.anchor() != after.anchor() || cursor.position() != after.position())
             SelectKeepingView(cursor, view);
         return;
@@ -974,8 +1532,21 @@ void NotesEdit::mousePressEvent(QMouseEvent* event)
     // A press that placed the cursor ends the word and the line; one in
     // the selection (which a move would drag) keeps them, as Qt's.
     pressDrags_ = after.hasSelection();
-    if (!pressDrags_)
+    if (!pressDrags_) {
         word_ = line_ = QTextCursor();
+        // Qt's place on a row two pieces share may be the wrong piece's.
+        PlaceAt(HitPosition(event->position().toPoint()), false);
+    }
+}
+
+void NotesEdit::PlaceAt(int hit, bool extend)
+{
+    const PieceKeeper& keeper = KeeperOf(*document());
+    QTextCursor cursor = textCursor();
+    if (keeper.Logical(hit) == keeper.Logical(cursor.position()))
+        return;
+    cursor.setPosition(hit, extend ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(cursor);
 }
 
 void NotesEdit::mouseMoveEvent(QMouseEvent* event)
@@ -983,14 +1554,19 @@ void NotesEdit::mouseMoveEvent(QMouseEvent* event)
     const QTextCursor before = textCursor();
     const View view = ViewNow();
     QPlainTextEdit::mouseMoveEvent(event);
-    if (!(event->buttons() & Qt::LeftButton) || pressDrags_ ||
-        !(line_.hasSelection() || word_.hasSelection()))
+    if (!(event->buttons() & Qt::LeftButton) || pressDrags_)
         return;
+    if (!(line_.hasSelection() || word_.hasSelection())) {
+        // Qt's selection to a row two pieces share may end in the wrong one.
+        if (textCursor().hasSelection())
+            PlaceAt(HitPosition(event->position().toPoint()), true);
+        return;
+    }
     // Qt extends by words or lines within a piece (its extension by lines
     // shows its cursor); here over the line, the view where it was: a
     // drag shows no more than its autoscroll does.
     ShowView(view);
-    const int hit = cursorForPosition(event->position().toPoint()).position();
+    const int hit = HitPosition(event->position().toPoint());
     const QTextCursor cursor = line_.hasSelection()
                                    ? LinewiseSelection(hit)
                                    : WordwiseSelection(before, hit, event->position().x());
@@ -1049,6 +1625,9 @@ qreal NotesEdit::LineX(int position) const
 {
     const PieceKeeper& keeper = KeeperOf(*document());
     qreal x = XOf(position);
+    const RowsLayout* rows = RowsOf(*document());
+    if (rows != nullptr && rows->Chains())
+        return x;  // the rows go on over the edges as they show
     // A piece's first row goes on from the end of the piece before.
     for (QTextBlock block = document()->findBlock(position); keeper.Rest(block.blockNumber());
          block = block.previous()) {
@@ -1139,7 +1718,7 @@ void NotesEdit::keyPressEvent(QKeyEvent* event)
     // key that steps or deletes over it first goes to the other side, so
     // that it takes a character, not the edge.
     CollapseEdgeSelection();
-    if (WordKey(*event)) {
+    if (WordKey(*event) || RowKey(*event)) {
         event->accept();
         return;
     }
@@ -1317,6 +1896,26 @@ void NotesEdit::dropEvent(QDropEvent* event)
     const int records = records_;
     if (isReadOnly() || event->source() != viewport() || event->dropAction() != Qt::MoveAction ||
         !canInsertFromMimeData(event->mimeData())) {
+        const QPoint point = event->position().toPoint();
+        const PieceKeeper& keeper = KeeperOf(*document());
+        const int hit = HitPosition(point);
+        if (!isReadOnly() && canInsertFromMimeData(event->mimeData()) &&
+            keeper.Logical(hit) != keeper.Logical(cursorForPosition(point).position())) {
+            // Qt would insert at its own hit, on a row two pieces share
+            // the wrong piece's place: the text goes in where it is dropped.
+            QDragLeaveEvent leave;  // ends the drag's marks in the panel
+            QPlainTextEdit::dragLeaveEvent(&leave);
+            QTextCursor at(document());
+            at.setPosition(hit);
+            setTextCursor(at);
+            insertFromMimeData(event->mimeData());
+            dropping_ = false;
+            if (records_ != records)
+                Stamp();
+            ensureCursorVisible();
+            event->acceptProposedAction();
+            return;
+        }
         QPlainTextEdit::dropEvent(event);
         dropping_ = false;
         if (records_ != records)
@@ -1330,7 +1929,9 @@ void NotesEdit::dropEvent(QDropEvent* event)
     QPlainTextEdit::dragLeaveEvent(&leave);
     PieceKeeper& keeper = KeeperOf(*document());
     QTextCursor moved = textCursor();
-    setTextCursor(cursorForPosition(event->position().toPoint()));  // follows the removal
+    QTextCursor dropped(document());
+    dropped.setPosition(HitPosition(event->position().toPoint()));
+    setTextCursor(dropped);  // follows the removal
     QTextCursor block(document());
     block.beginEditBlock();
     const int start = moved.selectionStart();

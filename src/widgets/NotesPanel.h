@@ -5,8 +5,11 @@
 // bytes per character, once any part of it shows: a notes line of millions
 // of characters would take that many times the memory and seconds at every
 // Open. A line longer than kNotesPieceChars characters is therefore shown
-// in pieces of at most that many, each a block of its own; the rows after
-// the first look like the wraps of the line. Which blocks are the rest of a
+// in pieces of at most that many, each a block of its own. Where the text
+// wraps, the panel's document layout lays a piece's first row out from
+// where the piece before ends, in the row it ends in, as a plain editor
+// wraps the line in one block; the editor paints, hit-tests and steps Up,
+// Down, Home and End over such a shared row. Which blocks are the rest of a
 // line a keeper of the panel's document knows, through every edit, Undo
 // and Redo: the lines read back are always those of the same edits on the
 // plain text (a piece's edge is never a line end, a line end typed at it
@@ -78,6 +81,10 @@ protected:
     void timerEvent(QTimerEvent* event) override;
     // A move of text within the panel goes through the keeper too.
     void dropEvent(QDropEvent* event) override;
+    // Where the text wraps, a piece's first row goes on in the row where
+    // the piece before ends (see the document's layout): the part of that
+    // row left of the later piece is painted with the piece before.
+    void paintEvent(QPaintEvent* event) override;
     // An input method's commit string goes in as typed text; its
     // composition changes no text.
     void inputMethodEvent(QInputMethodEvent* event) override;
@@ -95,6 +102,18 @@ private:
         int serial = -1;
     };
     class TailStep;
+    // Up, Down, Home and End to, from and on a row two pieces share go by
+    // the rows as they show (true: done).
+    bool RowKey(const QKeyEvent& event);
+    // The panel position a point of the viewport shows, on a row two
+    // pieces share the earlier piece's left of the later one's text.
+    int HitPosition(const QPoint& point) const;
+    // Moves the cursor (`extend`: its selection's end) to `hit` where it
+    // stands elsewhere on the line.
+    void PlaceAt(int hit, bool extend);
+    // Sets the vertical scroll bar's range by the rows as they show, a
+    // row two pieces share counted once.
+    void FitScrollRange();
     // A word key whose step over the line goes elsewhere than Qt's within
     // the cursor's piece: the editor moves or deletes itself (true).
     bool WordKey(const QKeyEvent& event);
@@ -151,6 +170,7 @@ private:
     bool pressDrags_ = false;  // a press in the selection, which a move drags
 
     bool dropping_ = false;  // within a drop's edit block
+    bool fitting_ = false;   // within FitScrollRange
     LastEdit last_;
     int records_ = 0;  // Record's count
 };

@@ -1,0 +1,436 @@
+// The rows of a notes line longer than a piece, wrapped at the panel's
+// width, against a plain editor of the same size holding the line in one
+// block: every character near a piece's edge on the same row at the same
+// x, the same number of rows, the same picture, and clicks, Up, Down,
+// Home and End on and around the row an edge falls in.
+#include "widgets/NotesPanel.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+// Named: the unity build puts this file in one unit with the other notes
+// tests.
+namespace notes_rows_test {
+namespace {
+
+constexpr int kPiece = static_cast<int>(notespanel::kNotesPieceChars);
+
+// Words of `word` letters, each followed by a space, `n` characters.
+QString Words(int n, int word)
+{
+    QString line(n, Qt::Uninitialized);
+    for (int i = 0; i < n; ++i)
+        line[i] = i % (word + 1) == word ? QChar(u' ') : QChar(u'a' + i / (word + 1) % 26);
+    return line;
+}
+
+struct LineCase {
+    const char* name;
+    QString line;
+};
+
+// The edges of the lines fall mid-word, before a space, right after a
+// space, between characters of two units; one line has three pieces.
+std::vector<LineCase> Lines()
+{
+    std::vector<LineCase> lines;
+    lines.push_back({"edge mid-word, three pieces", Words(140000, 8)});
+    QString atSpace = Words(70000, 6);
+    atSpace[kPiece] = u' ';
+    atSpace[kPiece - 1] = u'q';
+    lines.push_back({"edge before a space", atSpace});
+    QString afterSpace = Words(70000, 6);
+    afterSpace[kPiece - 1] = u' ';
+    afterSpace[kPiece] = u'q';
+    lines.push_back({"edge after a space", afterSpace});
+    QString pairs = Words(70000, 5);
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");  // two units
+    for (const int at : {kPiece - 3, kPiece + 1}) {
+        pairs[at] = face[0];
+        pairs[at + 1] = face[1];
+    }
+    lines.push_back({"characters of two units either side of the edge", pairs});
+    return lines;
+}
+
+struct Size {
+    int width;
+    int height;
+};
+
+// The main window's size, and widths at which an edge's word fits at the
+// row's end only when the piece before gives it a row of its own.
+const Size kSizes[] = {{1280, 720}, {853, 400}, {664, 300}, {321, 300}};
+
+// The plain offsets where a piece's edge falls in `line`.
+std::vector<int> EdgesOf(const QString& line)
+{
+    std::vector<int> edges;
+    for (int at = 0; line.size() - at > kPiece;) {
+        at += kPiece - (line[at + kPiece - 1].isHighSurrogate() ? 1 : 0);
+        edges.push_back(at);
+    }
+    return edges;
+}
+
+// A panel and a plain editor of one size showing the same lines, wrapped.
+class Pair {
+public:
+    Pair(const QStringList& lines, Size size)
+    {
+        int start = 0;
+        for (const QString& line : lines) {
+            for (const int edge : EdgesOf(line))
+                edges_.push_back(start + edge);
+            start += static_cast<int>(line.size()) + 1;
+        }
+        for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&panel_), &plain_}) {
+            e->resize(size.width, size.height);
+            e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            e->show();
+        }
+        plain_.setPlainText(lines.join(u'\n'));
+        notespanel::ShowLines(panel_, lines);
+        // Every block laid out at the width the view settles at (a scroll
+        // bar shown narrows it), so that both count all their rows.
+        for (int pass = 0; pass < 2; ++pass) {
+            QCoreApplication::processEvents();
+            for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&panel_), &plain_}) {
+                for (QTextBlock b = e->document()->begin(); b.isValid(); b = b.next())
+                    e->document()->documentLayout()->blockBoundingRect(b);
+            }
+        }
+    }
+
+    // The plain offsets of the pieces' edges.
+    const std::vector<int>& Edges() const { return edges_; }
+
+    notespanel::NotesEdit& Panel() { return panel_; }
+    QPlainTextEdit& Plain() { return plain_; }
+
+    // The panel position of plain offset `at` (the later piece's start at
+    // an edge): a position between every two pieces.
+    int PanelPosition(int at) const
+    {
+        int position = at;
+        for (const int edge : edges_)
+            position += edge <= at ? 1 : 0;
+        return position;
+    }
+    // The plain offset of panel position `position`.
+    int Offset(int position) const
+    {
+        int offset = position;
+        for (std::size_t i = 0; i < edges_.size(); ++i)
+            offset -= edges_[i] + static_cast<int>(i) + 1 <= position ? 1 : 0;
+        return offset;
+    }
+
+    // Both scrolled to show the row of plain offset `at` as their row
+    // `shown` from the top.
+    void ShowRow(int at, int shown = 3)
+    {
+        QTextCursor cursor(plain_.document());
+        cursor.setPosition(at);
+        const int row =
+            cursor.block().firstLineNumber() +
+            cursor.block().layout()->lineForTextPosition(cursor.positionInBlock()).lineNumber();
+        for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&panel_), &plain_})
+            e->verticalScrollBar()->setValue(row - shown);
+        QCoreApplication::processEvents();
+    }
+
+    QRect PanelRect(int at)
+    {
+        QTextCursor c(panel_.document());
+        c.setPosition(PanelPosition(at));
+        return panel_.cursorRect(c);
+    }
+    QRect PlainRect(int at)
+    {
+        QTextCursor c(plain_.document());
+        c.setPosition(at);
+        return plain_.cursorRect(c);
+    }
+
+private:
+    std::vector<int> edges_;
+    notespanel::NotesEdit panel_;
+    QPlainTextEdit plain_;
+};
+
+// The pixels in which the panel's picture differs from the plain editor's
+// (`dy` pixels lower there), below the top pixels the row above may reach
+// into and but for the pixel columns by the edge on its row (`edge`, the
+// cursor's rectangle there), where two blocks' characters and selections
+// meet at a fraction of a pixel. A glyph's edge may take a shade more or
+// less where the rows' heights hold fractions of a pixel (summed within
+// one block or over several): a pixel differs where a colour's part
+// differs by more than that.
+int Differences(const QImage& panel, const QImage& plain, int dy, const QRect& edge)
+{
+    const auto far = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) > 96 || std::abs(qGreen(a) - qGreen(b)) > 96 ||
+               std::abs(qBlue(a) - qBlue(b)) > 96;
+    };
+    int count = 0;
+    for (int y = 2; y < panel.height() - 2 && y + dy < plain.height(); ++y) {
+        for (int x = 0; x < panel.width(); ++x) {
+            const bool byEdge =
+                y >= edge.top() && y <= edge.bottom() && std::abs(x - edge.x()) <= 1;
+            count += !byEdge && far(panel.pixel(x, y), plain.pixel(x, y + dy)) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+std::string Name(const LineCase& line, Size size)
+{
+    return std::string(line.name) + " at " + std::to_string(size.width) + "x" +
+           std::to_string(size.height);
+}
+
+TEST(NotesRows, AsAPlainEditorLaysTheLineOut)
+{
+    for (const LineCase& line : Lines()) {
+        for (const Size size : kSizes) {
+            SCOPED_TRACE(Name(line, size));
+            Pair pair({line.line}, size);
+            // Every row counted once: the scroll bars go as far.
+            EXPECT_EQ(pair.Panel().document()->lineCount(), pair.Plain().document()->lineCount());
+            EXPECT_EQ(pair.Panel().verticalScrollBar()->maximum(),
+                      pair.Plain().verticalScrollBar()->maximum());
+            for (const int edge : pair.Edges()) {
+                pair.ShowRow(edge);
+                for (int at = edge - 60; at <= edge + 60; ++at) {
+                    if (at > 0 && line.line[at - 1].isHighSurrogate())
+                        continue;
+                    ASSERT_EQ(pair.PanelRect(at), pair.PlainRect(at))
+                        << "offset " << at << " (edge " << edge << ")";
+                }
+                // The same picture: the rows' text and a selection over
+                // the edge.
+                // The same picture: the rows' text, and selections up to
+                // the edge and over it, the edge's row mid-view and at the
+                // view's top.
+                const struct {
+                    const char* name;
+                    int from;
+                    int to;
+                } selections[] = {{"no selection", 0, 0},
+                                  {"a selection up to the edge", -25, 0},
+                                  {"a selection from the edge", 0, 25},
+                                  {"a selection over the edge", -25, 25}};
+                for (const auto& selection : selections) {
+                    QTextCursor p(pair.Panel().document());
+                    p.setPosition(pair.PanelPosition(edge + selection.from));
+                    p.setPosition(pair.PanelPosition(edge + selection.to), QTextCursor::KeepAnchor);
+                    pair.Panel().setTextCursor(p);
+                    QTextCursor q(pair.Plain().document());
+                    q.setPosition(edge + selection.from);
+                    q.setPosition(edge + selection.to, QTextCursor::KeepAnchor);
+                    pair.Plain().setTextCursor(q);
+                    for (const int shown : {3, 0}) {
+                        pair.ShowRow(edge, shown);
+                        // Qt shows a row at the view's top a pixel lower
+                        // where it is not a block's first (rows overlap by
+                        // the font's negative leading): the pictures are
+                        // compared that far apart, below the top pixels
+                        // the row above reaches into.
+                        const int dy = pair.PlainRect(edge).y() - pair.PanelRect(edge).y();
+                        ASSERT_LE(std::abs(dy), 1);
+                        EXPECT_EQ(Differences(pair.Panel().viewport()->grab().toImage(),
+                                              pair.Plain().viewport()->grab().toImage(), dy,
+                                              pair.PanelRect(edge)),
+                                  0)
+                            << "the panel shows other pixels than the plain editor: "
+                            << selection.name << ", the edge's row "
+                            << (shown == 0 ? "at the top" : "mid-view");
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A click on the row an edge falls in, left and right of the edge, and
+// Up, Down, Home and End to, from and on it, in both editors.
+TEST(NotesRows, KeysAndClicksAsInAPlainEditor)
+{
+    const struct {
+        const char* name;
+        Qt::Key key;
+    } keys[] = {
+        {"Up", Qt::Key_Up}, {"Down", Qt::Key_Down}, {"Home", Qt::Key_Home}, {"End", Qt::Key_End}};
+    for (const LineCase& line : Lines()) {
+        for (const Size size : kSizes) {
+            SCOPED_TRACE(Name(line, size));
+            Pair pair({line.line}, size);
+            for (const int edge : pair.Edges()) {
+                pair.ShowRow(edge);
+                const int row = pair.PlainRect(edge).height();
+                for (const int step : {-9, -2, 3, 11}) {
+                    // On the edge's row, and the rows above and below it.
+                    for (const int dy : {-row, 0, row}) {
+                        const int at = edge + step;
+                        if (line.line[at - 1].isHighSurrogate())
+                            continue;
+                        const QRect shown = pair.PlainRect(at);
+                        const QPoint point(shown.x() + 1, shown.center().y() + dy);
+                        QTest::mouseClick(pair.Plain().viewport(), Qt::LeftButton, Qt::NoModifier,
+                                          point);
+                        QTest::mouseClick(pair.Panel().viewport(), Qt::LeftButton, Qt::NoModifier,
+                                          point);
+                        const int clicked = pair.Plain().textCursor().position();
+                        ASSERT_EQ(pair.Offset(pair.Panel().textCursor().position()), clicked)
+                            << "a click at " << at << " and " << dy << " px";
+                        for (const auto& k : keys) {
+                            for (const auto modifier : {Qt::NoModifier, Qt::ShiftModifier}) {
+                                pair.ShowRow(edge);
+                                QTest::mouseClick(pair.Plain().viewport(), Qt::LeftButton,
+                                                  Qt::NoModifier, point);
+                                QTest::mouseClick(pair.Panel().viewport(), Qt::LeftButton,
+                                                  Qt::NoModifier, point);
+                                QTest::keyClick(&pair.Plain(), k.key, modifier);
+                                QTest::keyClick(&pair.Panel(), k.key, modifier);
+                                // Twice: the second keeps the first's x.
+                                QTest::keyClick(&pair.Plain(), k.key, modifier);
+                                QTest::keyClick(&pair.Panel(), k.key, modifier);
+                                const QTextCursor plain = pair.Plain().textCursor();
+                                const QTextCursor panel = pair.Panel().textCursor();
+                                EXPECT_EQ(pair.Offset(panel.position()), plain.position())
+                                    << k.name << " twice from " << clicked
+                                    << (modifier == Qt::ShiftModifier ? " with Shift" : "");
+                                EXPECT_EQ(pair.Offset(panel.anchor()), plain.anchor())
+                                    << k.name << " twice from " << clicked;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Seeded random notes (short lines and lines of up to three pieces, words
+// of random lengths) at random sizes: the same rows as a plain editor's,
+// every row counted once, the same picture at every edge.
+TEST(NotesRows, RandomNotesAsAPlainEditorLaysThemOut)
+{
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        std::mt19937 random(seed);
+        const auto pick = [&random](int lo, int hi) {
+            return std::uniform_int_distribution<int>(lo, hi)(random);
+        };
+        QStringList lines;
+        for (int n = pick(1, 3); n > 0; --n) {
+            const int length =
+                pick(0, 2) == 0 ? pick(0, 300) : pick(kPiece - 200, 2 * kPiece + 9000);
+            QString line;
+            while (line.size() < length) {
+                for (int w = pick(1, 14); w > 0; --w)
+                    line += QChar(u'a' + pick(0, 25));
+                line += pick(0, 9) == 0 ? QChar(u'.') : QChar(u' ');
+            }
+            line.truncate(length);
+            lines << line;
+        }
+        const Size size{pick(250, 1400), pick(200, 800)};
+        SCOPED_TRACE("seed " + std::to_string(seed) + " at " + std::to_string(size.width) + "x" +
+                     std::to_string(size.height));
+        Pair pair(lines, size);
+        EXPECT_EQ(pair.Panel().document()->lineCount(), pair.Plain().document()->lineCount());
+        EXPECT_EQ(pair.Panel().verticalScrollBar()->maximum(),
+                  pair.Plain().verticalScrollBar()->maximum());
+        std::vector<int> places = pair.Edges();
+        places.push_back(0);
+        places.push_back(static_cast<int>(lines.join(u'\n').size()));
+        for (const int place : places) {
+            pair.ShowRow(place);
+            for (int at = std::max(0, place - 40);
+                 at <= std::min(place + 40, static_cast<int>(lines.join(u'\n').size())); ++at)
+                ASSERT_EQ(pair.PanelRect(at), pair.PlainRect(at)) << "offset " << at;
+            EXPECT_EQ(Differences(pair.Panel().viewport()->grab().toImage(),
+                                  pair.Plain().viewport()->grab().toImage(),
+                                  pair.PlainRect(place).y() - pair.PanelRect(place).y(),
+                                  pair.PanelRect(place)),
+                      0)
+                << "the panel shows other pixels than the plain editor at " << place;
+        }
+    }
+}
+
+// A drop from outside and a drag of the mouse on the row an edge falls
+// in, left and right of the edge, in both editors.
+TEST(NotesRows, DropsAndDragsAsInAPlainEditor)
+{
+    for (const LineCase& line : Lines()) {
+        for (const Size size : {kSizes[0], kSizes[3]}) {
+            SCOPED_TRACE(Name(line, size));
+            for (const int step : {-9, 3}) {
+                Pair pair({line.line}, size);
+                const int edge = pair.Edges().front();
+                pair.ShowRow(edge);
+                const QRect shown = pair.PlainRect(edge + step);
+                const QPoint point(shown.x() + 1, shown.center().y());
+                for (QPlainTextEdit* e :
+                     {static_cast<QPlainTextEdit*>(&pair.Panel()), &pair.Plain()}) {
+                    QMimeData data;
+                    data.setText(QStringLiteral("XY"));
+                    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton,
+                                          Qt::NoModifier);
+                    QCoreApplication::sendEvent(e->viewport(), &enter);
+                    QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton,
+                                        Qt::NoModifier);
+                    QCoreApplication::sendEvent(e->viewport(), &move);
+                    QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton,
+                                    Qt::NoModifier);
+                    QCoreApplication::sendEvent(e->viewport(), &drop);
+                }
+                EXPECT_TRUE(notespanel::Lines(pair.Panel()) ==
+                            pair.Plain().toPlainText().split(u'\n'))
+                    << "a drop at " << step << " from the edge went elsewhere";
+            }
+            // A drag from left of the edge to right of it on its row, and
+            // back.
+            for (const auto& [from, to] : {std::pair(-9, 7), std::pair(7, -9)}) {
+                Pair pair({line.line}, size);
+                const int edge = pair.Edges().front();
+                pair.ShowRow(edge);
+                const QRect a = pair.PlainRect(edge + from);
+                const QRect b = pair.PlainRect(edge + to);
+                for (QPlainTextEdit* e :
+                     {static_cast<QPlainTextEdit*>(&pair.Panel()), &pair.Plain()}) {
+                    QTest::mousePress(e->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                      QPoint(a.x() + 1, a.center().y()));
+                    QTest::mouseMove(e->viewport(), QPoint(b.x() + 1, b.center().y()));
+                    QTest::mouseRelease(e->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                        QPoint(b.x() + 1, b.center().y()));
+                }
+                const QTextCursor panel = pair.Panel().textCursor();
+                const QTextCursor plain = pair.Plain().textCursor();
+                EXPECT_EQ(pair.Offset(panel.anchor()), plain.anchor())
+                    << "drag " << from << " to " << to;
+                EXPECT_EQ(pair.Offset(panel.position()), plain.position())
+                    << "drag " << from << " to " << to;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace notes_rows_test

@@ -41,7 +41,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,7 +49,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -731,20 +729,14 @@ TEST_F(RunAllPlotsTest, ThreeDPlotOfTheLoopSweepLoadsInTheViewer)
     viewer.setWorkingDirectory(viewerFolder.path());
     viewer.start(QStringLiteral(VELMOR_LOBES_PROGRAM), QStringList());
     ASSERT_TRUE(viewer.waitForStarted(testsupport::kHangGuardMs));
-    // The plot window (the file goes as the viewer starts); a refusal would
-    // show the box "Error".
+    // The plot window (the file goes as the viewer starts), however long a
+    // busy machine makes its start; a refusal would show the box "Error".
     const QStringList loaded{QStringLiteral("VL-3D Pattern - Plot1")};
-    QStringList shown;
-    const QDeadlineTimer deadline(testsupport::kHangGuardMs);
-    while (!deadline.hasExpired() && viewer.state() == QProcess::Running) {
-        shown = server.ShownWindows(QStringLiteral("vl_lobes"));
-        if (shown == loaded && !QFile::exists(file))
-            break;
-        if (shown.contains(QStringLiteral("Error")))
-            break;
-        QThread::msleep(200);
-    }
-    EXPECT_EQ(shown.join(u'|').toStdString(), loaded.join(u'|').toStdString());
+    const QStringList shown = server.WaitForWindows(viewer, QStringLiteral("vl_lobes"), loaded,
+                                                    [&] { return !QFile::exists(file); });
+    EXPECT_EQ(shown.join(u'|').toStdString(), loaded.join(u'|').toStdString())
+        << "the viewer: " << testsupport::ProcessState(viewer.processId()).toStdString()
+        << " its output: " << viewer.readAllStandardError().toStdString();
     EXPECT_FALSE(QFile::exists(file));
     viewer.kill();
     viewer.waitForFinished(10000);

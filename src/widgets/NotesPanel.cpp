@@ -1577,8 +1577,13 @@ void NotesEdit::mouseMoveEvent(QMouseEvent* event)
 
 void NotesEdit::mouseReleaseEvent(QMouseEvent* event)
 {
-    pressDrags_ = false;
+    const bool inSelection = std::exchange(pressDrags_, false);
     QPlainTextEdit::mouseReleaseEvent(event);
+    // A press in the selection that dragged nothing places the cursor on
+    // its release, at Qt's place, which on a row two pieces share may be
+    // the wrong piece's.
+    if (inSelection && event->button() == Qt::LeftButton && !textCursor().hasSelection())
+        PlaceAt(HitPosition(event->position().toPoint()), false);
 }
 
 void NotesEdit::timerEvent(QTimerEvent* event)

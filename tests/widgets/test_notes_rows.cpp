@@ -268,14 +268,15 @@ TEST(NotesRows, AsAPlainEditorLaysTheLineOut)
 }
 
 // A click on the row an edge falls in, left and right of the edge, and
-// Up, Down, Home and End to, from and on it, in both editors.
+// Up, Down, Home, End, PageUp and PageDown to, from and on it, in both
+// editors; a click after them may fall in the selection they made.
 TEST(NotesRows, KeysAndClicksAsInAPlainEditor)
 {
     const struct {
         const char* name;
         Qt::Key key;
-    } keys[] = {
-        {"Up", Qt::Key_Up}, {"Down", Qt::Key_Down}, {"Home", Qt::Key_Home}, {"End", Qt::Key_End}};
+    } keys[] = {{"Up", Qt::Key_Up},   {"Down", Qt::Key_Down},     {"Home", Qt::Key_Home},
+                {"End", Qt::Key_End}, {"PageUp", Qt::Key_PageUp}, {"PageDown", Qt::Key_PageDown}};
     for (const LineCase& line : Lines()) {
         for (const Size size : kSizes) {
             SCOPED_TRACE(Name(line, size));
@@ -289,6 +290,7 @@ TEST(NotesRows, KeysAndClicksAsInAPlainEditor)
                         const int at = edge + step;
                         if (line.line[at - 1].isHighSurrogate())
                             continue;
+                        pair.ShowRow(edge);  // (a key before may have scrolled)
                         const QRect shown = pair.PlainRect(at);
                         const QPoint point(shown.x() + 1, shown.center().y() + dy);
                         QTest::mouseClick(pair.Plain().viewport(), Qt::LeftButton, Qt::NoModifier,

@@ -26,6 +26,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 // Texts in failure messages as text.
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -45,6 +46,22 @@ inline std::string PlotFile(std::int32_t kind,
     if (body)
         body(out);
     return s.str();
+}
+
+// An impedance against frequency: Rin on the left axis, Xin on the right.
+inline std::string ImpedanceSweep(const std::vector<double>& megahertz,
+                                  const std::vector<complexd>& z)
+{
+    return PlotFile(2, [&](platform::BinaryWriter& out) {
+        out.I32(0);
+        out.U16(static_cast<std::uint16_t>(z.size()));
+        for (std::size_t i = 0; i < z.size(); ++i) {
+            out.F64(megahertz[i] * 1e6);
+            out.ComplexD(z[i]);
+        }
+        out.I32(2);
+        out.I32(3);
+    });
 }
 
 // A custom radiation cut (its peak the cut's, not the whole sphere's) at

@@ -404,21 +404,6 @@ TEST_F(ChartAxes, ImpedanceFarOffResonanceHasWholeLabels)
               (QStringList{"2", "4", "6", "8", "10", "12", "14", "16", "18", "20"}));
 }
 
-// An impedance against frequency (Rin on the left, Xin on the right).
-std::string ImpedanceSweep(const std::vector<double>& megahertz, const std::vector<complexd>& z)
-{
-    return PlotFile(2, [&](platform::BinaryWriter& out) {
-        out.I32(0);
-        out.U16(static_cast<std::uint16_t>(z.size()));
-        for (std::size_t i = 0; i < z.size(); ++i) {
-            out.F64(megahertz[i] * 1e6);
-            out.ComplexD(z[i]);
-        }
-        out.I32(2);
-        out.I32(3);
-    });
-}
-
 struct DrawnCase {
     const char* name;
     std::vector<double> megahertz;

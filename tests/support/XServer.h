@@ -63,14 +63,21 @@ inline QString ProcessState(qint64 pid)
 }
 
 // An Xvfb server on a free display number, ended with the object.
+//
+// The server does not reset when its last client leaves (-noreset): each
+// question of ShownWindows is a client of its own, and a program that
+// connects while the server resets after one is refused ("could not connect
+// to display"), now and then on a busy machine. The object is ready once
+// the server has served a client: the number comes before the server serves
+// every client, and a program started at once was refused the same way.
 class XServer {
 public:
     explicit XServer(bool glx)
     {
         QStringList args{QStringLiteral("-displayfd"), QStringLiteral("1"),
                          QStringLiteral("-nolisten"),  QStringLiteral("tcp"),
-                         QStringLiteral("-screen"),    QStringLiteral("0"),
-                         QStringLiteral("1024x768x24")};
+                         QStringLiteral("-noreset"),   QStringLiteral("-screen"),
+                         QStringLiteral("0"),          QStringLiteral("1024x768x24")};
         if (!glx)
             args << QStringLiteral("-extension") << QStringLiteral("GLX");
         server_.start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")), args);
@@ -86,8 +93,21 @@ public:
             out += server_.readAllStandardOutput();
         }
         const QByteArray number = out.trimmed();
-        if (!number.isEmpty())
-            display_ = QStringLiteral(":") + QString::fromLatin1(number);
+        if (number.isEmpty())
+            return;
+        const QString display = QStringLiteral(":") + QString::fromLatin1(number);
+        const LoadGuard guard;
+        while (server_.state() == QProcess::Running && !guard.Expired()) {
+            QProcess probe;
+            probe.start(QStandardPaths::findExecutable(QStringLiteral("xwininfo")),
+                        {QStringLiteral("-root"), QStringLiteral("-display"), display});
+            if (probe.waitForFinished(kHangGuardMs) && probe.exitStatus() == QProcess::NormalExit &&
+                probe.exitCode() == 0) {
+                display_ = display;
+                return;
+            }
+            server_.waitForFinished(100);
+        }
     }
     ~XServer()
     {
@@ -99,6 +119,8 @@ public:
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
+    // The display (":N"); empty when the server did not start or serves no
+    // client.
     QString Display() const { return display_; }
 
     // Waits until `program` (named `name` on the screen) shows the windows

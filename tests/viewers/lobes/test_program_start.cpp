@@ -121,6 +121,36 @@ TEST_P(ProgramStart, WindowsAndHandOverFile)
               expected.toStdString());
 }
 
+// The server of a viewer's start serves a client as soon as the object is
+// made, and stays the same session while clients come and go: a server that
+// reset when its last client (a window question) left refused a viewer
+// connecting meanwhile, now and then on a busy machine. A property that one
+// client sets on the root window is there for the next.
+TEST(XServerOfAStart, ServesAtOnceAndKeepsItsSessionBetweenClients)
+{
+    const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
+    if (!testsupport::XServerToolsPresent() || xprop.isEmpty())
+        GTEST_SKIP() << "needs Xvfb, xwininfo and xprop";
+    XServer server(true);
+    ASSERT_FALSE(server.Display().isEmpty());
+    const auto run = [&](const QStringList& args) {
+        QProcess client;
+        client.start(xprop, QStringList{QStringLiteral("-display"), server.Display(),
+                                        QStringLiteral("-root")} +
+                                args);
+        EXPECT_TRUE(client.waitForFinished(kHangGuardMs));
+        EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+        return QString::fromLocal8Bit(client.readAllStandardOutput()).trimmed();
+    };
+    for (int round = 0; round < 3; ++round) {
+        const QString value = QStringLiteral("round %1").arg(round);
+        run({QStringLiteral("-f"), QStringLiteral("VELMOR_KEPT"), QStringLiteral("8s"),
+             QStringLiteral("-set"), QStringLiteral("VELMOR_KEPT"), value});
+        EXPECT_EQ(run({QStringLiteral("VELMOR_KEPT")}).toStdString(),
+                  QStringLiteral("VELMOR_KEPT(STRING) = \"%1\"").arg(value).toStdString());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Displays, ProgramStart,
     ::testing::Values(

@@ -31,12 +31,23 @@ if ((${#missing[@]})); then
 fi
 
 jobs="$(nproc)"
+# A compiler job on the larger unity files holds up to about 1.6 GB; more of
+# them than the free memory holds get killed by the kernel and fail the
+# build, so the build's job count follows the free memory (2 GiB a job) as
+# well as the cores.
+build_jobs="$jobs"
+avail_kb="$(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo 2>/dev/null || true)"
+if [ -n "$avail_kb" ]; then
+  by_memory=$((avail_kb / (2 * 1024 * 1024)))
+  if ((by_memory < 1)); then by_memory=1; fi
+  if ((by_memory < build_jobs)); then build_jobs=$by_memory; fi
+fi
 # The test command's build stops at any warning of the project's own code
 # (the option stays in the build folder's cache for later builds there).
 flags=()
 if [ "$mode" = test ]; then flags+=(-DVELMOR_WERROR=ON); fi
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" >/dev/null
-cmake --build "$build" -j "$jobs"
+cmake --build "$build" -j "$build_jobs"
 
 case "$mode" in
   run)

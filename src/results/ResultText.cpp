@@ -18,8 +18,12 @@ QString Within(double value, double error, bool keepLead)
 {
     if (!(error > 0.0) || !std::isfinite(error) || !std::isfinite(value))
         return Number(value);
-    // A digit is shown where its unit is no smaller than the error.
-    double place = std::ceil(std::log10(error));
+    // A value within its error of 0 is 0 (a figure keeps its leading digit).
+    if (!keepLead && std::abs(value) <= error)
+        return QStringLiteral("0");
+    // The last digit shown is the one of the error's decade: a value right
+    // to 0.004 shows its thousandths, one right to 0.04 its hundredths.
+    double place = std::floor(std::log10(error));
     if (keepLead && value != 0.0)
         place = std::min(place, std::floor(std::log10(std::abs(value))));
     const double unit = std::pow(10.0, place);

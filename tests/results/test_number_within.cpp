@@ -1,6 +1,7 @@
-// Grid figures are shown to the digits their own error leaves them: a
-// digit only where its unit is no smaller than the error, so that the
-// same figure computed with other rounding reads alike.
+// Grid figures are shown to the digits their own error leaves them: the
+// last digit shown is the one of the error's decade (a figure right to
+// 0.004 shows three decimals, not two), and a value within its error of 0
+// reads 0.
 #include "results/ResultText.h"
 #include "settings/AppSettings.h"
 #include "support/SettingsGuard.h"
@@ -22,14 +23,15 @@ TEST(NumberWithin, ShowsTheDigitsTheErrorLeaves)
         const char* text;
     };
     const Case cases[] = {
-        // Directivities in dBi that moved with the machine's arithmetic,
-        // each with an error that covers the move.
-        {4.77443, 0.008, "4.77"},
-        {4.76658, 0.008, "4.77"},
-        {1.74737, 0.003, "1.75"},
-        {1.74949, 0.003, "1.75"},
-        {4.77121, 0.06, "4.8"},
-        {4.77535, 0.06, "4.8"},
+        // Directivities in dBi, each to the decade of its error.
+        {4.77443, 0.008, "4.774"},
+        {4.76658, 0.008, "4.767"},
+        {1.74737, 0.003, "1.747"},
+        {1.76091, 0.004, "1.761"},
+        {1.76091, 4.3427e-4, "1.7609"},
+        {4.77121, 0.06, "4.77"},
+        {4.77535, 0.06, "4.78"},
+        {4.77121, 0.12, "4.8"},
         // A front-to-rear ratio of rounding noise reads 0.
         {1.11862e-12, 3e-12, "0"},
         {-2.9e-13, 3e-12, "0"},
@@ -39,13 +41,16 @@ TEST(NumberWithin, ShowsTheDigitsTheErrorLeaves)
         {-12.3456789, 1e-9, "-12.3457"},
         // No error known: Number's text.
         {4.77443, 0.0, "4.77443"},
-        // An error of a unit of the leading digit leaves that digit.
-        {37.2, 0.8, "37"},
-        {1234.5, 0.5, "1235"},
+        // An error below a unit of the last whole digit leaves a decimal.
+        {37.2, 0.8, "37.2"},
+        {1234.5, 0.5, "1234.5"},
+        {37.2, 1.0, "37"},
         // Rounded to tens or hundreds, a whole number reads whole.
-        {25.3, 5.0, "30"},
+        {25.3, 5.0, "25"},
+        {25.3, 12.0, "30"},
         {99.96, 40.0, "100"},
-        {123456.7, 50.0, "123500"},
+        {123456.7, 50.0, "123460"},
+        {123456.7, 500.0, "123500"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " within " << c.error);
@@ -66,9 +71,10 @@ TEST(FigureWithin, KeepsTheLeadingDigit)
         const char* text;
     };
     const Case cases[] = {
-        {4.77121, 3.0, "5"},       {4.77121, 0.2, "5"},         {-4.2, 6.0, "-4"},
-        {0.3, 0.5, "0.3"},         {100.0, 40.0, "100"},        {81.5123, 0.008, "81.51"},
-        {1.76091, 0.0043, "1.76"}, {2.15504, 1e-10, "2.15504"},
+        {4.77121, 3.0, "5"},        {4.77121, 0.2, "4.8"},          {-4.2, 6.0, "-4"},
+        {0.3, 0.5, "0.3"},          {100.0, 40.0, "100"},           {81.5123, 0.008, "81.512"},
+        {1.76091, 0.0043, "1.761"}, {2.15504, 1e-10, "2.15504"},    {1.76091, 0.043, "1.76"},
+        {1.76091, 0.43, "1.8"},     {1.76091, 4.3427e-4, "1.7609"}, {1.76091, 1.1, "2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " within " << c.error);
@@ -93,9 +99,9 @@ TEST(ShownDigits, TheUnitOfTheLastDigitShown)
         double unit;
     };
     const Case cases[] = {
-        {4.77121, 0.008, "4.77", 0.01},    {1.76505, 0.02, "1.8", 0.1},
-        {-1.65367, 4e-4, "-1.654", 0.001}, {4.77121, 3.0, "5", 1.0},
-        {100.0, 0.0, "100", 1.0},          {3.71749e-16, 5e-18, "3.7E-16", 1e-17},
+        {4.77121, 0.008, "4.771", 0.001},  {1.76505, 0.02, "1.77", 0.01},
+        {-1.65367, 4e-4, "-1.6537", 1e-4}, {4.77121, 3.0, "5", 1.0},
+        {100.0, 0.0, "100", 1.0},          {3.71749e-16, 5e-17, "3.7E-16", 1e-17},
         {2.15504, 1e-10, "2.15504", 1e-5},
     };
     for (const Case& c : cases) {

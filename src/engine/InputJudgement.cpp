@@ -6,6 +6,7 @@
 #include "engine/LossTerms.h"
 #include "engine/PowerBudget.h"
 #include "engine/Quadrature.h"
+#include "engine/SpherePrecision.h"
 #include "engine/SphereQuadrature.h"
 #include "model/Wire.h"
 #include "model/WireList.h"
@@ -210,23 +211,81 @@ double IntegrateSubgrid(const complexd* const* ePhi, const complexd* const* eThe
 
 }  // namespace
 
+namespace {
+
+// The two parts of the output grid's integration error: the difference
+// between the rule over the grid and over every other row and column, and
+// the trapezoidal rule's own (phiStep^2 + thetaStep^2) / 12 of the
+// integral; the difference is the whole integral where fewer than three
+// rows or columns are left.
+struct GridIntegrationParts {
+    double difference = 0.0;
+    double rule = 0.0;
+    bool tooFew = false;  // no coarser grid: the difference is the integral
+};
+
+GridIntegrationParts GridIntegration(const complexd* const* ePhi, const complexd* const* eTheta,
+                                     std::uint16_t phiCount, std::uint16_t thetaCount,
+                                     double phiStep, double thetaStart, double thetaStep,
+                                     double integral)
+{
+    // It is formed over an odd count of rows and columns, the last one left
+    // out of an even count.
+    const int rows = phiCount % 2 == 1 ? phiCount : phiCount - 1;
+    const int columns = thetaCount % 2 == 1 ? thetaCount : thetaCount - 1;
+    GridIntegrationParts parts;
+    parts.rule = (phiStep * phiStep + thetaStep * thetaStep) / 12.0 * std::abs(integral);
+    if (rows < 3 || columns < 3) {
+        parts.difference = std::abs(integral);
+        parts.tooFew = true;
+        return parts;
+    }
+    parts.difference =
+        std::abs(IntegrateSubgrid(ePhi, eTheta, rows, columns, 1, phiStep, thetaStart, thetaStep) -
+                 IntegrateSubgrid(ePhi, eTheta, rows, columns, 2, phiStep, thetaStart, thetaStep));
+    return parts;
+}
+
+}  // namespace
+
 double SphereIntegrationError(const complexd* const* ePhi, const complexd* const* eTheta,
                               std::uint16_t phiCount, std::uint16_t thetaCount, double phiStep,
                               double thetaStart, double thetaStep, double integral)
 {
     // The rule's error falls with the square of the steps (and faster over
     // phi, where the grid closes on itself), so the difference from twice
-    // the steps is about three times the error. It is formed over an odd
-    // count of rows and columns, the last one left out of an even count.
-    const int rows = phiCount % 2 == 1 ? phiCount : phiCount - 1;
-    const int columns = thetaCount % 2 == 1 ? thetaCount : thetaCount - 1;
-    if (rows < 3 || columns < 3)
-        return std::abs(integral);
-    const double difference =
-        std::abs(IntegrateSubgrid(ePhi, eTheta, rows, columns, 1, phiStep, thetaStart, thetaStep) -
-                 IntegrateSubgrid(ePhi, eTheta, rows, columns, 2, phiStep, thetaStart, thetaStep));
-    const double rule = (phiStep * phiStep + thetaStep * thetaStep) / 12.0 * std::abs(integral);
-    return std::max(difference, rule);
+    // the steps is about three times the error: a bound.
+    const GridIntegrationParts parts = GridIntegration(ePhi, eTheta, phiCount, thetaCount, phiStep,
+                                                       thetaStart, thetaStep, integral);
+    return std::max(parts.difference, parts.rule);
+}
+
+double SphereIntegralError(const complexd* const* ePhi, const complexd* const* eTheta,
+                           std::uint16_t phiCount, std::uint16_t thetaCount, double phiStep,
+                           double thetaStart, double thetaStep, double integral)
+{
+    // With steps h and 2h the errors are about e and 4e: their difference
+    // is three times the error of the finer grid. Where too few rows or
+    // columns are left for the coarser one, the whole integral.
+    const GridIntegrationParts parts = GridIntegration(ePhi, eTheta, phiCount, thetaCount, phiStep,
+                                                       thetaStart, thetaStep, integral);
+    if (parts.tooFew)
+        return parts.difference;
+    return std::max(parts.difference / 3.0, parts.rule);
+}
+
+bool CircuitRoundedPastSphere(double rounding, double radiated)
+{
+    return radiated > 0.0 && std::isfinite(radiated) && rounding > kSphereTolerance * radiated;
+}
+
+bool RecordTakesQuadrature(bool fromSphere, bool outputResolves, bool exactSphere,
+                           bool sphereResolves, double rounding, double radiated)
+{
+    const bool quadratureResolves = exactSphere && sphereResolves;
+    if (fromSphere)
+        return !outputResolves || quadratureResolves;
+    return quadratureResolves && CircuitRoundedPastSphere(rounding, radiated);
 }
 
 bool GridCoversSphere(const AppSettingsBlock& s)

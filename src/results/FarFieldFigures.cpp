@@ -5,6 +5,7 @@
 #include "engine/InputJudgement.h"
 #include "engine/PatternCut.h"
 #include "engine/Quadrature.h"
+#include "engine/SpherePrecision.h"
 #include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
 #include "files/WorkResultFiles.h"
@@ -102,8 +103,8 @@ FarFieldFigures ComputeFarFieldFigures(const PowerRecord& record, const std::vec
             IntegrateFarFieldPower(ePhiRows.data(), eThetaRows.data(), phiCount, thetaCount,
                                    s.PhiStep, s.ThetaStart, s.ThetaStep);
         const double error =
-            SphereIntegrationError(ePhiRows.data(), eThetaRows.data(), phiCount, thetaCount,
-                                   s.PhiStep, s.ThetaStart, s.ThetaStep, integral);
+            SphereIntegralError(ePhiRows.data(), eThetaRows.data(), phiCount, thetaCount, s.PhiStep,
+                                s.ThetaStart, s.ThetaStep, integral);
         if (integral > 0.0 && std::isfinite(error))
             figures.sphereError = std::max(kSphereTolerance, std::abs(error / integral));
     }
@@ -132,14 +133,26 @@ ShownPowerFigures ShowPowerFigures(const PowerRecord& record, const FarFieldFigu
     if (judged.sphereUnconverged || SphereNotConverged(record))
         return shown;
     const bool circuit = RadiatedFromCircuit();
-    // Input minus loss rounded more than the output grid's integral of the
-    // sphere errs (a resistance within some 1e3 times its bound): where the
-    // grid resolves the sphere, its power is the more precise, and the
-    // directivity keeps the digits the integral leaves instead of the few
-    // the rounding does.
+    // The sphere's power the record carries, and its error: the sphere
+    // quadrature's where the far-field step took it (RecordTakesQuadrature:
+    // where input minus loss is no radiated power, or rounds more than the
+    // quadrature converges), else the output grid's integral where the
+    // grid resolves the sphere; elsewhere (a cut, a coarse grid) none.
+    const AppSettingsBlock& s = AppSettings;
+    const bool fromSphere = !judged.inputPower || !judged.radiatedPower;
+    const bool exactSphere = s.EnvironmentKind == 0 || s.EnvironmentKind == 1;
+    const bool quadrature =
+        circuit && s.IncidentWave == 0 &&
+        RecordTakesQuadrature(fromSphere, figures.gridResolvesSphere, exactSphere,
+                              JudgingSphereOf(*ModelWireList, record.Frequency, s).resolves,
+                              judged.radiatedRounding, figures.radiated);
+    const double sphereError = quadrature ? kSphereTolerance : figures.sphereError;
+    // Input minus loss rounded more than the sphere's power errs: the
+    // radiated power is the sphere's, and the directivity keeps the digits
+    // its error leaves instead of the few the rounding does.
     const bool sphereMorePrecise =
-        figures.gridResolvesSphere &&
-        RelativeTo(judged.radiatedRounding, figures.radiated) > figures.sphereError &&
+        (quadrature || figures.gridResolvesSphere) &&
+        RelativeTo(judged.radiatedRounding, figures.radiated) > sphereError &&
         figures.sphereAverage > 0.0 && std::isfinite(figures.sphereAverage);
     const bool fromCircuit = judged.inputPower && judged.radiatedPower && !sphereMorePrecise;
     if (!circuit || fromCircuit) {
@@ -151,9 +164,8 @@ ShownPowerFigures ShowPowerFigures(const PowerRecord& record, const FarFieldFigu
     // The relative rounding of the radiated power: the sphere's
     // convergence where it is the sphere's, else input minus loss's own.
     const bool sphereRadiated = !circuit || shown.radiatedFromSphere;
-    const double radiatedError = sphereRadiated
-                                     ? figures.sphereError
-                                     : RelativeTo(judged.radiatedRounding, figures.radiated);
+    const double radiatedError =
+        sphereRadiated ? sphereError : RelativeTo(judged.radiatedRounding, figures.radiated);
     if (shown.radiated) {
         shown.directivity = *shown.radiated == 0.0 ? kInfinite : figures.peakEirp / *shown.radiated;
         shown.directivityError = radiatedError;

@@ -1,5 +1,6 @@
 #include "solver/FarFieldPowers.h"
 
+#include "engine/SpherePrecision.h"
 #include "files/ResultFiles.h"
 
 #include <numbers>
@@ -100,8 +101,15 @@ bool FormRecordPowers(const RecordPowerInputs& in, PowerRecord& record)
         }
         // The radiated power the views then show is the sphere's: the
         // record's average density is that of a sphere that resolves the
-        // pattern.
-        if (fromSphere && !in.outputResolves) {
+        // pattern. Where the far field is exact and the quadrature
+        // resolves the pattern, that is the quadrature's, which converges
+        // far closer than an output grid's integral; so it is where input
+        // minus loss, resolved, rounds more than the quadrature converges
+        // (a short dipole's resistance some hundreds of times its bound):
+        // the views form the radiated power's figures from the power with
+        // the smaller error (RecordTakesQuadrature).
+        if (RecordTakesQuadrature(fromSphere, in.outputResolves, in.exactSphere, in.sphereResolves,
+                                  in.verdict.radiatedRounding, input - loss)) {
             const SpherePower* sphere = in.quadrature();
             if (sphere == nullptr)
                 return false;

@@ -32,6 +32,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -1358,6 +1359,228 @@ TEST_F(PowerFiguresTest, FiguresReadAlikeUnderOtherRounding)
             ASSERT_EQ(moved.grid.size(), 1u);
             for (const int column : {9, 10, 11, 12})
                 EXPECT_EQ(moved.grid[0][column], plain.grid[0][column]) << "column " << column;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Closed forms on every grid
+// ---------------------------------------------------------------------------
+
+// Short dipoles and small loops in free space, lossless and with a
+// resistive load on the feed segment, fed by a voltage or a current source,
+// from 50 Hz to 300 MHz, on grids of every kind (the default sphere, whole
+// grids of 5, 10 and 15 degrees, cuts of 1 and 5 degrees). Each directivity
+// the results grid shows is the theory's 1.761 dBi to 0.005 dB, each gain
+// the directivity times the efficiency that the theory's radiation
+// resistance gives beside the load, and each efficiency that ratio, at
+// every frequency and on every grid: the figures are formed from the power
+// with the smaller error of those the run has (input minus loss, or the
+// sphere's), and show the digits that error leaves (a short dipole read
+// 1.761, 2, 2, 1.8, 1.8, 1.8 dBi from 150 to 300 Hz where input minus loss
+// lay near its bound). The Plots page's gain chart draws the values the
+// cells show, so a constant figure is a flat line.
+enum class Shape { Dipole, Loop };
+
+struct ClosedFormCase {
+    const char* name;
+    Shape shape;
+    double size;        // the dipole's length or the loop's radius, m
+    double first;       // the first frequency, Hz
+    double step;        // the step of the sweep, Hz
+    int count;          // frequencies
+    double load;        // the load on the feed segment, ohms; 0: none
+    bool current;       // a current source (EX 6), else a voltage source
+    const char* field;  // the RP card; empty: the default sphere
+};
+
+// The theory's radiation resistance at `frequency`: 20 pi^2 (L / lambda)^2
+// for a short dipole (its current falls linearly to its ends), 20 pi^2
+// (C / lambda)^4 for a small loop of circumference C (its current is
+// uniform).
+double RadiationResistance(const ClosedFormCase& c, double frequency)
+{
+    const double lambda = kLight / frequency;
+    constexpr double pi2 = std::numbers::pi * std::numbers::pi;
+    if (c.shape == Shape::Dipole)
+        return 20.0 * pi2 * std::pow(c.size / lambda, 2.0);
+    return 20.0 * pi2 * std::pow(2.0 * std::numbers::pi * c.size / lambda, 4.0);
+}
+
+std::string Deck(const ClosedFormCase& c)
+{
+    char text[512];
+    std::string deck = "CM closed form\nCE\n";
+    int segment = 1;
+    if (c.shape == Shape::Dipole) {
+        std::snprintf(text, sizeof text, "GW 1 11 0 0 %.9g 0 0 %.9g %.9g\n", -0.5 * c.size,
+                      0.5 * c.size, 1e-3 * c.size);
+        segment = 6;
+    } else {
+        std::snprintf(text, sizeof text, "GA 1 24 %.9g 0 360 %.9g\n", c.size, 1e-2 * c.size);
+    }
+    deck += text;
+    deck += "GE 0\n";
+    if (c.load > 0.0) {
+        std::snprintf(text, sizeof text, "LD 4 1 %d %d %.9g 0\n", segment, segment, c.load);
+        deck += text;
+    }
+    std::snprintf(text, sizeof text, "EX %d 1 %d 0 1 0\nFR 0 %d 0 0 %.9g %.9g\n", c.current ? 6 : 0,
+                  segment, c.count, c.first * 1e-6, c.step * 1e-6);
+    deck += text;
+    deck += c.field;
+    deck += "EN\n";
+    return deck;
+}
+
+class ClosedFormFigures : public DeckRunTest,
+                          public ::testing::WithParamInterface<ClosedFormCase> {};
+
+TEST_P(ClosedFormFigures, ReadTheTheoryAndDrawTheCells)
+{
+    const ClosedFormCase& c = GetParam();
+    const std::string deck = Deck(c);
+    SCOPED_TRACE(deck);
+    QString failure;
+    QStringList boxes;
+    TForm_Main& w = RunAllOnDeckText(deck, failure, boxes);
+    ASSERT_EQ(failure, "");
+    ASSERT_EQ(boxes, QStringList());
+    const std::vector<QStringList> rows = GridRows(w);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.count));
+    const double directivity = 10.0 * std::log10(1.5);
+    const QLineSeries& chart = *w.Results->Series5;
+    ASSERT_EQ(chart.count(), c.count);
+    for (int f = 0; f < c.count; ++f) {
+        const QStringList& row = rows[static_cast<std::size_t>(f)];
+        SCOPED_TRACE(row.join(u'|').toStdString());
+        const double frequency = c.first + f * c.step;
+        // A segmented short dipole's current falls to its ends not quite
+        // linearly (its resistance lies some percent off the theory's): the
+        // efficiency beside a load takes the resistance the grid shows.
+        std::optional<double> rr = RadiationResistance(c, frequency);
+        if (c.shape == Shape::Dipole && c.load > 0.0) {
+            rr = GridNumber(row[2]);
+            ASSERT_TRUE(rr);
+            *rr -= c.load;
+        }
+        const double efficiency = *rr / (*rr + c.load);
+        const std::optional<double> dir = GridNumber(row[kDir]);
+        const std::optional<double> gain = GridNumber(row[kGain]);
+        const std::optional<double> eff = GridNumber(row[kEff]);
+        ASSERT_TRUE(dir && gain && eff);
+        EXPECT_NEAR(*dir, directivity, 0.005) << "directivity";
+        EXPECT_NEAR(*gain, directivity + 10.0 * std::log10(efficiency), 0.005) << "gain";
+        EXPECT_NEAR(10.0 * std::log10(*eff / 100.0), 10.0 * std::log10(efficiency), 0.005)
+            << "efficiency";
+        // The chart draws the cell.
+        EXPECT_EQ(chart.at(f).y(), *gain) << "the gain chart's point";
+    }
+    // A figure constant to 0.005 dB is drawn flat to that (a short dipole
+    // was drawn in steps of 0.24 dB).
+    if (c.load == 0.0) {
+        double low = chart.at(0).y();
+        double high = low;
+        for (int f = 1; f < c.count; ++f) {
+            low = std::min(low, chart.at(f).y());
+            high = std::max(high, chart.at(f).y());
+        }
+        EXPECT_LE(high - low, 0.005) << "the gain chart's spread";
+    }
+}
+
+const char* const kDefault = "";
+const char* const kGrid5 = "RP 0 37 73 1000 0 0 5 5\n";
+const char* const kGrid10 = "RP 0 19 37 1000 0 0 10 10\n";
+const char* const kGrid15 = "RP 0 13 25 1000 0 0 15 15\n";
+const char* const kCut5 = "RP 0 37 1 1000 0 0 5 0\n";
+const char* const kCut1 = "RP 0 181 1 1000 0 0 1 0\n";
+
+INSTANTIATE_TEST_SUITE_P(Models, ClosedFormFigures,
+                         ::testing::Values(
+                             // The reproducer: a 1 m dipole from 150 to 300 Hz on a 10-degree grid.
+                             ClosedFormCase{"1 m dipole 150 to 300 Hz 10 deg", Shape::Dipole, 1.0,
+                                            150.0, 30.0, 6, 0.0, false,
+                                            "RP 0 19 37 1000 0 0 10 10\n"},
+                             ClosedFormCase{"1 m dipole 150 to 300 Hz 5 deg", Shape::Dipole, 1.0,
+                                            150.0, 30.0, 6, 0.0, false, kGrid5},
+                             ClosedFormCase{"1 m dipole 150 to 300 Hz cut", Shape::Dipole, 1.0,
+                                            150.0, 30.0, 6, 0.0, true, kCut5},
+                             ClosedFormCase{"1 m dipole 50 to 90 Hz default", Shape::Dipole, 1.0,
+                                            50.0, 10.0, 5, 0.0, true, kDefault},
+                             ClosedFormCase{"1 m dipole 1 to 9 kHz 15 deg", Shape::Dipole, 1.0, 1e3,
+                                            2e3, 5, 0.0, false, kGrid15},
+                             ClosedFormCase{"1 m dipole 1 to 5 MHz 1 deg cut", Shape::Dipole, 1.0,
+                                            1e6, 1e6, 5, 0.0, false, kCut1},
+                             ClosedFormCase{"5 mm dipole 100 to 300 MHz 5 deg", Shape::Dipole, 5e-3,
+                                            1e8, 1e8, 3, 0.0, true, kGrid5},
+                             ClosedFormCase{"1 m dipole with load 1 to 5 MHz 10 deg", Shape::Dipole,
+                                            1.0, 1e6, 1e6, 5, 1e-4, false, kGrid10},
+                             ClosedFormCase{"1 m dipole with load 1 to 5 MHz 5 deg", Shape::Dipole,
+                                            1.0, 1e6, 1e6, 5, 1e-4, true, kGrid5},
+                             // The reproducer: a 0.1 m loop at 100 kHz on a 5-degree grid.
+                             ClosedFormCase{"0.1 m loop 100 kHz 5 deg", Shape::Loop, 0.1, 1e5, 0.0,
+                                            1, 0.0, false, kGrid5},
+                             ClosedFormCase{"0.1 m loop 100 to 500 kHz 10 deg", Shape::Loop, 0.1,
+                                            1e5, 1e5, 5, 0.0, false, kGrid10},
+                             ClosedFormCase{"0.1 m loop 100 to 500 kHz default", Shape::Loop, 0.1,
+                                            1e5, 1e5, 5, 0.0, true, kDefault},
+                             ClosedFormCase{"0.1 m loop 1 to 3 MHz cut", Shape::Loop, 0.1, 1e6, 1e6,
+                                            3, 0.0, true, kCut5},
+                             ClosedFormCase{"0.1 m loop with load 1 to 3 MHz 15 deg", Shape::Loop,
+                                            0.1, 1e6, 1e6, 3, 1e-6, false, kGrid15},
+                             ClosedFormCase{"0.1 m loop with load 1 to 3 MHz 5 deg", Shape::Loop,
+                                            0.1, 1e6, 1e6, 3, 1e-6, false, kGrid5},
+                             ClosedFormCase{"0.1 m loop with a larger load 1 to 3 MHz 5 deg",
+                                            Shape::Loop, 0.1, 1e6, 1e6, 3, 1e-3, true, kGrid5},
+                             ClosedFormCase{"0.1 m loop with load 50 to 90 kHz 1 deg cut",
+                                            Shape::Loop, 0.1, 5e4, 1e4, 5, 1e-7, false, kCut1},
+                             ClosedFormCase{"1 mm loop 100 to 300 MHz 10 deg", Shape::Loop, 1e-3,
+                                            1e8, 1e8, 3, 0.0, false, kGrid10}),
+                         [](const ::testing::TestParamInfo<ClosedFormCase>& info) {
+                             return testsupport::TestNamePart(info.param.name);
+                         });
+
+// The input impedance shows only the digits its error leaves: under the
+// rounding of three other machines (currents::TestRoundingNoise) a digit
+// the cell shows moves by less than ten units of the last one (the last
+// digit is the one of the error's decade). A tiny loop's Xin read
+// 0.00374413 on one BLAS kernel and 0.00374293 on another, all six digits
+// shown; a short dipole's Rin a few hundred times its bound likewise.
+TEST_F(PowerFiguresTest, ImpedanceDigitsAsTheRoundingLeavesThem)
+{
+    const char* const decks[] = {
+        // A 5 cm loop at 2.4 kHz: Xin about 0.0037 ohm.
+        "CM a\nCE\nGA 1 24 0.05 0 360 0.001\nGE 0\nEX 0 1 1 0 1 0\nFR 0 1 0 0 0.0024 0\nEN\n",
+        // A 1 m dipole at 300 Hz and at 10 kHz.
+        "CM a\nCE\nGW 1 11 0 0 -0.5 0 0 0.5 0.001\nGE 0\nEX 0 1 6 0 1 0\nFR 0 1 0 0 0.0003 "
+        "0\nEN\n",
+        "CM a\nCE\nGW 1 11 0 0 -0.5 0 0 0.5 0.001\nGE 0\nEX 0 1 6 0 1 0\nFR 0 1 0 0 0.01 0\nEN\n",
+    };
+    for (const char* deck : decks) {
+        SCOPED_TRACE(deck);
+        currents::TestRoundingNoise = {};
+        const Shown plain = RunAll(deck, &TForm_Main::Simulate_RunCurrentsExecute);
+        ASSERT_EQ(plain.failure, "");
+        ASSERT_EQ(plain.grid.size(), 1u);
+        for (const std::uint64_t seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed);
+            currents::TestRoundingNoise = {2.0, seed};
+            const Shown moved = RunAll(deck, &TForm_Main::Simulate_RunCurrentsExecute);
+            currents::TestRoundingNoise = {};
+            ASSERT_EQ(moved.grid.size(), 1u);
+            for (const int column : {2, 3}) {
+                const QString& a = plain.grid[0][column];
+                const QString& b = moved.grid[0][column];
+                SCOPED_TRACE(testing::Message() << "column " << column << ": " << a.toStdString()
+                                                << " against " << b.toStdString());
+                double x = 0.0;
+                double y = 0.0;
+                if (!CellNumber(a, x) || !CellNumber(b, y))
+                    continue;
+                EXPECT_LT(std::abs(x - y), 10.0 * std::max(testsupport::LastShownDigitUnit(a),
+                                                           testsupport::LastShownDigitUnit(b)));
+            }
         }
     }
 }

@@ -107,7 +107,9 @@ bool FormRecordPowers(const RecordPowerInputs& in, PowerRecord& record)
         // minus loss, resolved, rounds more than the quadrature converges
         // (a short dipole's resistance some hundreds of times its bound):
         // the views form the radiated power's figures from the power with
-        // the smaller error (RecordTakesQuadrature).
+        // the smaller error (RecordTakesQuadrature). Where the output grid
+        // resolves the pattern the plan leaves the quadrature out of the
+        // progress total: the bar does not move for it.
         if (RecordTakesQuadrature(fromSphere, in.outputResolves, in.exactSphere, in.sphereResolves,
                                   in.verdict.radiatedRounding, input - loss)) {
             const SpherePower* sphere = in.quadrature();

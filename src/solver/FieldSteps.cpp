@@ -296,11 +296,7 @@ FarFieldPlan PlanFarField(const StepContext& context)
         at.sphere = JudgingSphereOf(context.Model.Wires, f, s);
         at.shape = SphereRuleShapeOf(at.sphere, f, s);
         at.outputResolves = GridResolvesSphere(s, at.sphere);
-        // In an exact environment the quadrature may also stand for a
-        // sphere the output grid resolves, where it is the more precise
-        // (RecordTakesQuadrature).
-        at.quadrature = sphereRadiated ||
-                        (circuit && at.sphere.resolves && (!at.outputResolves || plan.exactSphere));
+        at.quadrature = sphereRadiated || (circuit && !at.outputResolves && at.sphere.resolves);
         // The rules a figure may ask for; where the quadrature is planned,
         // every level it may take is in the progress total, and the bar is
         // brought to the end of those it did not need.

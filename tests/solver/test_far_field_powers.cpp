@@ -30,6 +30,9 @@ struct RecordPowerCase {
     double recordLoss;
     Average average;
     bool quadratureAsked;
+    // The far field of the environment is not exact (a finite slab).
+    bool inexact = false;
+    double radiatedRounding = 0.0;  // InputResolution::radiatedRounding, W
 };
 
 // Output grid: an integral of 0.3 (eta 1, r 1: 0.3 W), peak 0.2; its error
@@ -51,9 +54,23 @@ const RecordPowerCase kRecordPowerCases[] = {
      1.0, 0.5, false, true, 1.0, 1.0, Average::Quadrature, true},
     // A lossless source at its rounding on a grid that resolves the
     // pattern: the grid holds it, and the input power is written as none,
-    // never a loss equal to it.
+    // never a loss equal to it; the radiated power is then the sphere's,
+    // the quadrature's where the far field is exact (it converges far
+    // closer than the grid's integral). Over a slab, whose far field is not
+    // exact, only a directivity below 1 would hold it: the grid's stands.
     {"LosslessInputInDoubtResolvingGrid", RadiatedPowerFrom::Circuit, true, true, true, true, 0.5,
-     1.0, 0.0, false, true, 0.0, 0.0, Average::Output, false},
+     1.0, 0.0, false, true, 0.0, 0.0, Average::Quadrature, true},
+    {"LosslessInputInDoubtResolvingGridOverASlab", RadiatedPowerFrom::Circuit, true, true, true,
+     true, 0.5, 1.0, 0.0, false, true, 1.0, 0.0, Average::Output, false, true},
+    // A lossless input power that carries a digit, but rounds more than the
+    // quadrature converges: the quadrature's average, the powers as judged;
+    // rounded less, the grid's.
+    {"InputRoundedPastTheQuadrature", RadiatedPowerFrom::Circuit, true, true, true, true, 1e-9, 1.0,
+     0.0, false, true, 1.0, 0.0, Average::Quadrature, true, false, 1e-3},
+    {"InputRoundedWithinTheQuadrature", RadiatedPowerFrom::Circuit, true, true, true, true, 1e-9,
+     1.0, 0.0, false, true, 1.0, 0.0, Average::Output, false, false, 1e-5},
+    {"InputRoundedPastTheQuadratureOverASlab", RadiatedPowerFrom::Circuit, true, true, true, true,
+     1e-9, 1.0, 0.0, false, true, 1.0, 0.0, Average::Output, false, true, 1e-3},
     // A real ground: the quadrature's average on every grid, the powers as
     // judged.
     {"RealGround", RadiatedPowerFrom::Sphere, true, true, true, false, 1e-9, 1.0, 0.2, false, true,
@@ -84,12 +101,13 @@ TEST_P(RecordPowers, CarriesTheJudgedPowersAndAsksTheQuadratureOnlyWhereNeeded)
     int asked = 0;
     RecordPowerInputs in;
     in.radiated = c.radiated;
-    in.exactSphere = true;
+    in.exactSphere = !c.inexact;
     in.outputResolves = c.outputResolves;
     in.sphereResolves = c.sphereResolves;
     in.verdict.inputPower = c.inputResolved;
     in.verdict.lossless = c.lossless;
     in.verdict.inputNoise = c.inputNoise;
+    in.verdict.radiatedRounding = c.radiatedRounding;
     in.inputPower = c.input;
     in.structureLoss = c.loss;
     in.outputIntegral = kOutputIntegral;
@@ -122,8 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RecordPowers, ::testing::ValuesIn(kRecordPowerCa
 
 // A quadrature that did not converge: where the record's powers are formed
 // from it or held to it, the record says so (kSphereNotConverged) and keeps
-// the powers as judged, never held to it; where the output grid holds them,
-// the quadrature is not asked and nothing changes.
+// the powers as judged, never held to it.
 TEST(RecordPowersUnconverged, MarkTheRecordWhereTheQuadratureShapedIt)
 {
     struct Case {
@@ -146,8 +163,10 @@ TEST(RecordPowersUnconverged, MarkTheRecordWhereTheQuadratureShapedIt)
          1.0, 0.5},
         {"unresolved input, partial grid", RadiatedPowerFrom::Circuit, false, false, true, 0.0, 0.0,
          true, 0.0, 0.0},
+        // In an exact environment the quadrature stands for the sphere the
+        // grid resolves, and says so too.
         {"lossless in doubt, resolving grid", RadiatedPowerFrom::Circuit, true, true, true, 0.5,
-         0.0, false, 0.0, 0.0},
+         0.0, true, 0.0, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

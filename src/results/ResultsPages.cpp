@@ -769,45 +769,6 @@ void ResultsPages::Refresh(bool bulkRun)
     FitColumnsToCells();
 }
 
-namespace {
-
-// The errors of the input impedance the grid shows, in ohms; 0 (all the
-// digits Number shows) where they are not known.
-struct ImpedanceErrors {
-    double resistance = 0.0;
-    double reactance = 0.0;
-};
-
-// The errors of the antenna's input impedance `z` of the first source, of
-// the solution `currents` (port unknowns from `firstPort`) at `frequency`
-// against the model's bound `bound`: the resistance carries its source's
-// bound (SourceResistanceBounds: the rounding the solve leaves in it), the
-// reactance that and the currents' rounding error (CurrentsRoundingError,
-// at most the 1 % a kept solve holds them to) of |z|; a single-precision
-// solve adds the error its impedances are kept within to both. A feeder's
-// or tuner's impedance (ZinPlotType) carries those through its network:
-// none is given, and it shows Number's digits.
-ImpedanceErrors AntennaImpedanceErrors(std::uint16_t firstPort, const complexd* currents,
-                                       double frequency, double bound, complexd z)
-{
-    const AppSettingsBlock& s = AppSettings;
-    ImpedanceErrors errors;
-    if (s.ZinPlotType != 0)
-        return errors;
-    const std::vector<double> bounds =
-        SourceResistanceBounds(*ModelWireList, firstPort, currents, frequency, bound);
-    if (bounds.empty())
-        return errors;
-    const double single = firstPort > s.SizeThreshold ? kSinglePrecisionImpedanceError : 0.0;
-    const double currentsError =
-        std::min(1e-2, CurrentsRoundingError(*ModelWireList, frequency, s));
-    errors.resistance = bounds.front() + single * std::abs(z);
-    errors.reactance = bounds.front() + (single + currentsError) * std::abs(z);
-    return errors;
-}
-
-}  // namespace
-
 void ResultsPages::ImpedancePass(bool blank)
 {
     AppSettingsBlock& s = AppSettings;
@@ -849,10 +810,8 @@ void ResultsPages::ImpedancePass(bool blank)
                                 impedances.data());
                 s.RunFrequency = s.Frequencies[f];
                 const complexd z = ShownImpedance(impedances.front());
-                const ImpedanceErrors errors = AntennaImpedanceErrors(
-                    firstPort, currents.data(), s.Frequencies[f], bound, impedances.front());
                 const double x = CellNumber(StringGrid_Results->Cells(1, row));
-                if (SetNumberCell(3, row, z.imag(), errors.reactance))
+                if (SetNumberCell(3, row, z.imag()))
                     xin.Add(x, CellNumber(StringGrid_Results->Cells(3, row)), f);
                 // A resistance below what the solve resolves is noise: nothing
                 // formed from it is shown (the notes of the run name the frequency).
@@ -861,7 +820,7 @@ void ResultsPages::ImpedancePass(bool blank)
                     for (int c : {2, 4, 5})
                         StringGrid_Results->SetCells(c, row, kBlank);
                 } else {
-                    if (SetNumberCell(2, row, z.real(), errors.resistance))
+                    if (SetNumberCell(2, row, z.real()))
                         rin.Add(x, CellNumber(StringGrid_Results->Cells(2, row)), f);
                     const Reflection reflection = ReflectionOf(z, z0);
                     // A reflection above 1 (a negative resistance at a port of an

@@ -1174,12 +1174,8 @@ void ExpectReflectionAndRatios(const SymmetricCase& c, const Shown& shown)
     const double z0 = AppSettings.RefImpedance;
     const double share = 4.0 * rin * z0 / ((rin + z0) * (rin + z0) + xin * xin);
     ASSERT_LT(share, 1e-12);
-    // The cells carry SignificantDigits digits each, and Rin and Xin no
-    // more than their error leaves: the share is known to the last digit
-    // each shows (relative to itself; Xin's twice over, squared).
-    const double digits = 10.0 * std::pow(10.0, -AppSettings.SignificantDigits) +
-                          testsupport::LastShownDigitUnit(row[kRin]) / std::abs(rin) +
-                          2.0 * testsupport::LastShownDigitUnit(row[kXin]) / std::abs(xin);
+    // The cells carry SignificantDigits digits each.
+    const double digits = 10.0 * std::pow(10.0, -AppSettings.SignificantDigits);
     EXPECT_NEAR(vswr, 4.0 / share, digits * (4.0 / share));
     EXPECT_LT(s11, 0.0);
     EXPECT_NEAR(s11, -10.0 / std::log(10.0) * share, digits * 10.0 / std::log(10.0) * share);

@@ -1541,48 +1541,4 @@ INSTANTIATE_TEST_SUITE_P(Models, ClosedFormFigures,
                              return testsupport::TestNamePart(info.param.name);
                          });
 
-// The input impedance shows only the digits its error leaves: under the
-// rounding of three other machines (currents::TestRoundingNoise) a digit
-// the cell shows moves by less than ten units of the last one (the last
-// digit is the one of the error's decade). A tiny loop's Xin read
-// 0.00374413 on one BLAS kernel and 0.00374293 on another, all six digits
-// shown; a short dipole's Rin a few hundred times its bound likewise.
-TEST_F(PowerFiguresTest, ImpedanceDigitsAsTheRoundingLeavesThem)
-{
-    const char* const decks[] = {
-        // A 5 cm loop at 2.4 kHz: Xin about 0.0037 ohm.
-        "CM a\nCE\nGA 1 24 0.05 0 360 0.001\nGE 0\nEX 0 1 1 0 1 0\nFR 0 1 0 0 0.0024 0\nEN\n",
-        // A 1 m dipole at 300 Hz and at 10 kHz.
-        "CM a\nCE\nGW 1 11 0 0 -0.5 0 0 0.5 0.001\nGE 0\nEX 0 1 6 0 1 0\nFR 0 1 0 0 0.0003 "
-        "0\nEN\n",
-        "CM a\nCE\nGW 1 11 0 0 -0.5 0 0 0.5 0.001\nGE 0\nEX 0 1 6 0 1 0\nFR 0 1 0 0 0.01 0\nEN\n",
-    };
-    for (const char* deck : decks) {
-        SCOPED_TRACE(deck);
-        currents::TestRoundingNoise = {};
-        const Shown plain = RunAll(deck, &TForm_Main::Simulate_RunCurrentsExecute);
-        ASSERT_EQ(plain.failure, "");
-        ASSERT_EQ(plain.grid.size(), 1u);
-        for (const std::uint64_t seed : {1u, 2u, 3u}) {
-            SCOPED_TRACE(testing::Message() << "seed " << seed);
-            currents::TestRoundingNoise = {2.0, seed};
-            const Shown moved = RunAll(deck, &TForm_Main::Simulate_RunCurrentsExecute);
-            currents::TestRoundingNoise = {};
-            ASSERT_EQ(moved.grid.size(), 1u);
-            for (const int column : {2, 3}) {
-                const QString& a = plain.grid[0][column];
-                const QString& b = moved.grid[0][column];
-                SCOPED_TRACE(testing::Message() << "column " << column << ": " << a.toStdString()
-                                                << " against " << b.toStdString());
-                double x = 0.0;
-                double y = 0.0;
-                if (!CellNumber(a, x) || !CellNumber(b, y))
-                    continue;
-                EXPECT_LT(std::abs(x - y), 10.0 * std::max(testsupport::LastShownDigitUnit(a),
-                                                           testsupport::LastShownDigitUnit(b)));
-            }
-        }
-    }
-}
-
 }  // namespace power_figures

@@ -194,6 +194,11 @@ ShownPowerFigures ShowPowerFigures(const PowerRecord& record, const FarFieldFigu
             else if (!judged.lossless)
                 shown.efficiencyError = 100.0 * RelativeTo(judged.radiatedRounding, pin);
         }
+        // An efficiency above 100 % by no more than its error is 100 %
+        // to the digits it shows: no more power leaves than goes in.
+        if (shown.efficiency && std::isfinite(*shown.efficiency) && *shown.efficiency > 100.0 &&
+            *shown.efficiency - 100.0 <= shown.efficiencyError)
+            shown.efficiency = 100.0;
     } else if (gainIsDirectivity && shown.directivity) {
         shown.gain = shown.directivity;
         shown.gainError = shown.directivityError;

@@ -325,7 +325,7 @@ TEST_F(FarFieldPass, ZeroInputPowerGivesInfAndAGainPointAtAMillion)
 // average density), the gain the directivity and the efficiency 100 %, and
 // the note says so in the words of a model that takes no power but by
 // radiation. The sphere's power errs by 1e-4 of itself (4.3e-4 dB), so its
-// directivity, 5.15874 dBi, shows to 0.001 dB; a record with its input
+// directivity, 5.15874 dBi, shows to 0.0001 dB (the error's decade); a record with its input
 // power (100 ohm, far above its rounding) is shown as the circuit gives it,
 // to every digit.
 TEST_F(FarFieldPass, LosslessModelTheSphereContradictsShowsTheSpheresFigures)
@@ -339,7 +339,7 @@ TEST_F(FarFieldPass, LosslessModelTheSphereContradictsShowsTheSpheresFigures)
     EXPECT_EQ(Cells(2, 2, 5), (QStringList{" ", "0", " ", " "}));
     const QString directivity = FormatNumber(10.0 * std::log10(1.64 / 0.5));
     EXPECT_EQ(directivity, "5.15874");
-    EXPECT_EQ(Cells(2, 6, 8), (QStringList{"5.159", "5.159", "100"}));
+    EXPECT_EQ(Cells(2, 6, 8), (QStringList{"5.1587", "5.1587", "100"}));
     const QString note = SphereBalanceNote(JudgeRunInputs());
     EXPECT_TRUE(note.contains("in a model that takes no power but by radiation: the input "
                               "resistance carries no digit there"))
@@ -363,8 +363,9 @@ TEST_F(FarFieldPass, LosslessModelTheSphereContradictsShowsTheSpheresFigures)
 // sphere quadrature did not converge in free space and over a real ground:
 // what the grid shows of Dir., Gain and Eff., the gain chart's points, and
 // the words of the run's note and of a plot's box. The sphere's power errs
-// by 1e-4 of itself (4.3e-4 dB): the Dir. formed over it shows to 0.001 dB,
-// the Eff. to the unit its 1e-4 leaves (0.01 % of 50 %, 0.1 % of 100 %);
+// by 1e-4 of itself (4.3e-4 dB): the Dir. formed over it shows to 0.0001 dB,
+// the Eff. to the decade of its 1e-4 (0.001 % of 50 %, 0.01 % of 100 %; an
+// efficiency above 100 % by no more than that reads 100);
 // the gain over the resolved input power keeps every digit (2.14844 dBi).
 struct SphereVerdictCase {
     const char* name;
@@ -407,20 +408,20 @@ INSTANTIATE_TEST_SUITE_P(
                                         2,
                                         0.5,
                                         // 5.15874 dBi
-                                        {"5.159", FormatNumber(10.0 * std::log10(1.64)), "50"},
+                                        {"5.1587", FormatNumber(10.0 * std::log10(1.64)), "50"},
                                         nullptr},
                       // Within the sphere's error (1e-4 of it) of the input power: shown.
                       SphereVerdictCase{"RealGroundSphereAtInput",
                                         2,
                                         1.00005,
                                         // 2.14822 dBi; 100.005 % within 0.0100005 %
-                                        {"2.148", FormatNumber(10.0 * std::log10(1.64)), "100"},
+                                        {"2.1482", FormatNumber(10.0 * std::log10(1.64)), "100"},
                                         nullptr},
                       SphereVerdictCase{"RealGroundSphereAboveInput",
                                         2,
                                         2.4,
                                         // -1.65367 dBi
-                                        {"-1.654", " ", " "},
+                                        {"-1.6537", " ", " "},
                                         "exceeds the input power by more than both their errors"},
                       SphereVerdictCase{"FreeSpaceUnconverged",
                                         0,

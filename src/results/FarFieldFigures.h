@@ -40,9 +40,11 @@ struct FarFieldFigures {
     // output grid's own (a cut's, say: no power of the sphere) where not.
     bool gridResolvesSphere = false;
     // The relative error of sphereAverage where it is a sphere's power: the
-    // output grid's integration error (SphereIntegrationError, at least
+    // output grid's integration error (SphereIntegralError, at least
     // kSphereTolerance) where gridResolvesSphere, else the quadrature's
-    // kSphereTolerance.
+    // kSphereTolerance. Where the record carries the quadrature's power
+    // (RecordTakesQuadrature, engine/SpherePrecision.h) ShowPowerFigures
+    // takes the quadrature's error whatever the grid.
     double sphereError = kSphereTolerance;
 };
 
@@ -60,20 +62,18 @@ double RadiatedPower(double pin, double loss, double sphereAverage);
 // record whose solution was judged `judged` (JudgeRunInputs). The radiated
 // power is RadiatedPower's where it carries a digit: the sphere's, or the
 // circuit's input minus loss where both powers resolve it; where they do
-// not, or round it more than the sphere converged (kSphereTolerance), the
-// sphere's (every record's average density is the whole space's: the
-// far-field step integrates the sphere wherever the output grid does not
-// cover or resolve it). The directivity is the peak EIRP over it, the
-// efficiency it over the input power (where that is resolved). The gain is
-// the peak EIRP over the input power; where the input power is not
-// resolved, or the radiated power is the sphere's, a model without loss in
-// a lossless setting has the gain of its directivity and an efficiency of
-// 100 %; where the input power is not resolved any other model has none.
-// Where the sphere quadrature
-// did not converge (judged.sphereUnconverged, or the record's
-// SphereNotConverged) none of the four is formed; where the sphere's power
-// exceeds the input power (judged.sphereExceedsInput), no gain or
-// efficiency. Each figure carries the error its rounding leaves.
+// not, or round it more than the sphere's power errs (the quadrature's
+// kSphereTolerance where the record carries it, RecordTakesQuadrature, else
+// the output grid's integration error), the sphere's (every record's average density is the whole
+// space's: the far-field step integrates the sphere wherever the output grid does not cover or
+// resolve it). The directivity is the peak EIRP over it, the efficiency it over the input power
+// (where that is resolved). The gain is the peak EIRP over the input power; where the input power
+// is not resolved, or the radiated power is the sphere's, a model without loss in a lossless
+// setting has the gain of its directivity and an efficiency of 100 %; where the input power is not
+// resolved any other model has none. Where the sphere quadrature did not converge
+// (judged.sphereUnconverged, or the record's SphereNotConverged) none of the four is formed; where
+// the sphere's power exceeds the input power (judged.sphereExceedsInput), no gain or efficiency.
+// Each figure carries the error its rounding leaves.
 struct ShownPowerFigures {
     std::optional<double> radiated;
     std::optional<double> directivity;  // a ratio; infinite where nothing is radiated

@@ -13,12 +13,11 @@
 QString Number(double value);
 
 // A number shown to the digits its error `error` (in its units) leaves
-// it: rounded at the smallest decade no finer than the error (each digit
-// shown is worth at least the error), with at most the digits Number
-// shows. Values that differ by less than their error (the
-// same figure on another machine's arithmetic) mostly read alike, and the
-// count of digits depends on the error alone. A value within its error of
-// 0 reads "0". Number's text where the error is 0 or not finite.
+// it: rounded at the error's decade (the last digit shown is the first the
+// error reaches: a value right to 0.004 shows three decimals), with at most
+// the digits Number shows. The count of digits depends on the error alone.
+// A value within its error of 0 reads "0". Number's text where the error is
+// 0 or not finite.
 QString NumberWithin(double value, double error);
 
 // A figure that is never 0 by its rounding alone (a directivity, a gain, an

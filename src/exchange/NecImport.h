@@ -60,8 +60,10 @@
 // the plane z = 0) once every card is read. Under "GE 1", which connects to
 // the ground every wire end within a thousandth of its end segment's length
 // of it, such an end of a straight wire is put on the ground (z = 0) and the
-// notes say so; a curved wire's end stays where it is, named among the
-// cards held otherwise. A wire that then goes below the plane
+// notes say so; a curved wire ("GH", "GA") is moved whole by as much (turned
+// about its start first when both its ends are to lie on the plane), and the
+// notes say so too, unless another wire joins it away from the ground: then
+// its end stays where it is, named among the cards held otherwise. A wire that then goes below the plane
 // (WireBelowGround) is an error of the card that made it ("Line 3: wire 1
 // goes below the ground plane (z = 0) in GW"): the wire is kept, and a Run
 // refuses the model until it is raised.

@@ -327,9 +327,10 @@ private:
     // not yet a ground contact is put on the ground, each named in `notes`;
     // a curved wire is moved whole (turned first when both its ends are to
     // lie on the plane), unless another wire joins it away from the ground:
-    // then its end stays open, named among the differences. Then every wire that goes below the
-    // plane (WireBelowGround) is reported as an error of the card that made it, by its number in
-    // the wire list. `lines` are the deck's lines.
+    // then its end stays open, named among the differences. Then every
+    // wire that goes below the plane (WireBelowGround) is reported as an
+    // error of the card that made it, by its number in the wire list.
+    // `lines` are the deck's lines.
     void CheckAgainstGround(const std::vector<CardLine>& lines, QString& notes);
     // Where the tag-wide segment number s of the tag falls, if anywhere.
     std::optional<SegmentPlace> Locate(double tag, double s) const;

@@ -799,8 +799,7 @@ void TForm_Main::File_ImportWiresNECExecute(QObject* Sender)
         const NecImportOutcome outcome = ReadNecFile(
             in, *ModelWireList, *ModelConnectList, *ModelTransLineList, notes, imported, settings);
         in.close();
-        if (outcome.Reported())
-            platform::ShowError(NecImportBoxText(outcome));
+        ShowNecImportBox(outcome);
         // A refused deck left the model, the notes and the settings as they
         // were: the Setup page, the change mark and Undo stay too.
         if (outcome.refused) {

@@ -61,6 +61,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -538,6 +539,10 @@ void NoteUnresolvedInputs(TForm_Main& w)
         w.AppendNotes(note);
 }
 
+// The height, in wavelengths, under which a horizontal current's figures
+// over the Sommerfeld-Wait/Asymptotic ground are over-stated.
+constexpr double kLevelWireReach = 0.2;
+
 // The note of a run over the ground of `s`: what its method counts and
 // leaves out, and what its efficiency and gain are then worth; empty unless
 // it is a real ground. The loss terms of the matrix (AddGroundLossTerms)
@@ -586,14 +591,52 @@ QString GroundReachNote(const AppSettingsBlock& s)
         .arg(method, screen, pattern);
 }
 
+// The note that names the wires whose figures the run over-states: over the
+// Sommerfeld-Wait/Asymptotic ground a horizontal current near the soil gets
+// no soil loss, so that within about 0.2 wavelength of it the efficiency and
+// gain come out above those of a full Sommerfeld solution (a lossless
+// 3-element yagi 0.1 wavelength over fresh water: 87 % where that solution
+// gives 45 %), while the reflection-weighted image keeps within a few
+// points of it. Judged at the run's lowest frequency, whose wavelength is
+// the longest; empty for every other ground and method, and where no wire
+// is concerned.
+QString LevelWiresNote(const AppSettingsBlock& s, const WireList& wires)
+{
+    if (s.EnvironmentKind != 2 || s.RealGroundModel != 0)
+        return {};
+    double lowest = 0.0;
+    for (std::size_t i = 0; i < s.FrequencyCount && i < s.Frequencies.size(); ++i)
+        if (s.Frequencies[i] > 0.0 && (lowest == 0.0 || s.Frequencies[i] < lowest))
+            lowest = s.Frequencies[i];
+    if (!(lowest > 0.0))
+        return {};
+    const double wavelength = 2.0 * std::numbers::pi / MaxWaveNumberAt(s, lowest);
+    const std::vector<std::size_t> numbers =
+        WiresLevelNearGround(wires, 0.0, kLevelWireReach * wavelength);
+    if (numbers.empty())
+        return {};
+    const bool one = numbers.size() == 1;
+    return QStringLiteral(
+               "%1 %2 horizontal currents within 0.2 wavelength of the soil, under which "
+               "Sommerfeld-Wait/Asymptotic counts no soil loss: the efficiency and gain of "
+               "this run are over-stated for %3. The Reflection Coeff./Asymptotic method fits "
+               "%4: choose it under Real Ground Options on the Setup page.")
+        .arg(WireNumbersText(numbers), one ? QStringLiteral("carries") : QStringLiteral("carry"),
+             one ? QStringLiteral("it") : QStringLiteral("them"),
+             one ? QStringLiteral("such a wire") : QStringLiteral("such wires"));
+}
+
 // Says in the notes, after currents over a real ground, which soil losses
-// the ground method counts and what that makes of the efficiency and gain.
-// A bulk run's deck gets the note too.
+// the ground method counts and what that makes of the efficiency and gain,
+// then names the wires whose figures it over-states. A bulk run's deck gets
+// the notes too.
 void NoteGroundReach(TForm_Main& w)
 {
     if (AppSettings.CurrentsDone == 0)
         return;
     if (const QString note = GroundReachNote(AppSettings); !note.isEmpty())
+        w.AppendNotes(note);
+    if (const QString note = LevelWiresNote(AppSettings, *ModelWireList); !note.isEmpty())
         w.AppendNotes(note);
 }
 

@@ -719,6 +719,16 @@ QString NecImportBoxText(const NecImportOutcome& outcome)
     return NecImportErrorBoxText(outcome) + u'\n' + differs;
 }
 
+void ShowNecImportBox(const NecImportOutcome& outcome)
+{
+    if (!outcome.Reported())
+        return;
+    if (outcome.CardNotTaken())
+        platform::ShowError(NecImportBoxText(outcome));
+    else
+        platform::ShowInformation(NecImportBoxText(outcome));
+}
+
 NecImportOutcome ReadNecFile(std::istream& file, WireList& wires, ConnectList& connections,
                              TransLineList& lines, QString& notes, std::uint8_t& wiresImported,
                              NecImportSettings& settings)
@@ -777,8 +787,7 @@ void ImportNecFile(std::istream& file, WireList& wires, ConnectList& connections
 {
     const NecImportOutcome outcome =
         ReadNecFile(file, wires, connections, lines, notes, wiresImported, settings);
-    if (outcome.Reported())
-        platform::ShowError(NecImportBoxText(outcome));
+    ShowNecImportBox(outcome);
 }
 
 void ImportNecFile(std::istream& file, WireList& wires, ConnectList& connections,

@@ -43,9 +43,10 @@
 // the conductivity.
 //
 // Every bad card is reported as a line "Line <n>: ..." of an error report that
-// is appended to the notes text, and one error box is shown at the end; what
-// the valid cards made stays in the model, but no transmission line is
-// created when the file had any error. Unsupported cards are listed in the
+// is appended to the notes text, and one error box is shown at the end (a
+// deck whose cards were all taken, some held otherwise, gets an information
+// box instead); what the valid cards made stays in the model, but no
+// transmission line is created when the file had any error. Unsupported cards are listed in the
 // same report and named once in the box; they suppress nothing. So are the
 // cards the model holds otherwise than the deck asks: a "GH" whose other
 // radii differ from its start radius (the helix is made untapered with the
@@ -60,11 +61,13 @@
 // the plane z = 0) once every card is read. Under "GE 1", which connects to
 // the ground every wire end within a thousandth of its end segment's length
 // of it, such an end of a straight wire is put on the ground (z = 0) and the
-// notes say so; a curved wire's end stays where it is, named among the
-// cards held otherwise. A wire that then goes below the plane
-// (WireBelowGround) is an error of the card that made it ("Line 3: wire 1
-// goes below the ground plane (z = 0) in GW"): the wire is kept, and a Run
-// refuses the model until it is raised.
+// notes say so; a curved wire ("GH", "GA") is moved whole by as much (turned
+// about its start first when both its ends are to lie on the plane), and the
+// notes say so too, unless another wire joins it away from the ground: then
+// its end stays where it is, named among the cards held otherwise. A wire
+// that then goes below the plane (WireBelowGround) is an error of the card
+// that made it ("Line 3: wire 1 goes below the ground plane (z = 0) in
+// GW"): the wire is kept, and a Run refuses the model until it is raised.
 //
 // Two faults refuse the whole import, since the model could not be kept as
 // the deck describes it: a card whose wire (made, moved, turned, scaled or
@@ -172,6 +175,11 @@ struct NecImportOutcome {
     QString decimalComma;
 
     bool Clean() const { return errors.isEmpty() && unsupported.isEmpty(); }
+    // A card of the deck was not taken whole: a malformed card, a card the
+    // reader does not build, a card the model holds nothing of, or the whole
+    // deck refused. Only then is the import's box an error box; a deck whose
+    // cards were all taken, some held otherwise, gets an information box.
+    bool CardNotTaken() const { return refused || !Clean() || !notTakenLines.empty(); }
     // Something to report: not clean, or a card held otherwise.
     bool Reported() const { return !Clean() || !differences.isEmpty(); }
     // The first message of the report (errors first); empty when clean.
@@ -193,6 +201,10 @@ QString NecImportErrorBoxText(const NecImportOutcome& outcome);
 // cards the model lacks and one that names what it holds otherwise; for a
 // refused import the refusal and that nothing was imported.
 QString NecImportBoxText(const NecImportOutcome& outcome);
+
+// Shows the box of an outcome with something to report (NecImportBoxText):
+// an error box where a card was not taken, else an information box.
+void ShowNecImportBox(const NecImportOutcome& outcome);
 
 // The import without a box: reads the deck as ImportNecFile does, appends
 // the same report to `notes` and returns what was wrong. The bulk run uses

@@ -972,6 +972,60 @@ double EndSegmentLength(const Wire& wire, bool atEnd)
     return std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
 }
 
+// Whether a junction of `connections` joins `wire` at an end that `held`
+// (start, end) does not hold on the ground. A closed wire's junctions are at
+// its start.
+bool JoinedAwayFrom(const ConnectList& connections, const Wire& wire,
+                    const std::array<bool, 2>& held)
+{
+    const auto away = [&](std::int32_t end) { return !held[wire.IsClosed() || end == 0 ? 0 : 1]; };
+    for (const Connection* c = connections.Head(); c != nullptr; c = c->Next)
+        if ((c->WireA == &wire && away(c->EndA)) || (c->WireB == &wire && away(c->EndB)))
+            return true;
+    return false;
+}
+
+// Puts the ends `held` (start, end) of the curve `wire` on the plane z = 0,
+// each within a thousandth of its end segment of it: with both ends held the
+// curve is first turned about its start, about the level axis across its
+// chord, until its end is as high as its start; then the whole curve is
+// moved up or down. No point moves further than the ends. Returns how the
+// curve moved, as the notes say it.
+QString GroundCurve(Wire& wire, const std::array<bool, 2>& held)
+{
+    struct CurrentGuard {
+        Wire* const saved = CurrentWire;
+        ~CurrentGuard() { CurrentWire = saved; }
+    } guard;
+    CurrentWire = &wire;
+    QString turned;
+    if (held[0] && held[1]) {
+        const double dx = wire.End[0] - wire.Start[0];
+        const double dy = wire.End[1] - wire.Start[1];
+        const double dz = wire.End[2] - wire.Start[2];
+        const double level = std::hypot(dx, dy);
+        // Ends as high as each other, to far less than a ground contact's
+        // tolerance, need no turn; nor do ends above each other, both within
+        // it once the start lies on the plane.
+        if (level > 0.0 && std::fabs(dz) > 1e-6 * wire.EquivalentRadius) {
+            // The axis (-dy, dx, 0) / level turns the end downwards for a
+            // positive angle, by the chord's elevation back to level.
+            const double elevation = std::atan2(dz, level);
+            RotateCurrentWire(elevation, kPi / 2.0, std::atan2(dx, -dy), wire.Start[0],
+                              wire.Start[1], wire.Start[2]);
+            turned = QStringLiteral("turned %1 degrees about its start and ")
+                         .arg(std::fabs(elevation) / kDegree);
+        }
+    }
+    const double shift = -(held[0] ? wire.Start[2] : wire.End[2]);
+    if (shift == 0.0 && !turned.isEmpty())
+        return turned.chopped(5);  // " and "
+    MoveCurrentWire(0.0, 0.0, shift);
+    return turned + QStringLiteral("moved %1 m %2")
+                        .arg(std::fabs(shift))
+                        .arg(shift > 0.0 ? QStringLiteral("up") : QStringLiteral("down"));
+}
+
 }  // namespace
 
 void Reader::CheckAgainstGround(const std::vector<CardLine>& lines, QString& notes)
@@ -998,13 +1052,18 @@ void Reader::CheckAgainstGround(const std::vector<CardLine>& lines, QString& not
             Wire::Point3 start = w.Start;
             Wire::Point3 end = w.End;
             QStringList grounded;
+            // The ends that are to lie on the plane: those put there now and
+            // those already on it.
+            std::array<bool, 2> held{};
             for (const bool atEnd : {false, true}) {
                 if (atEnd && w.IsClosed())
                     continue;
                 double& z = atEnd ? end[2] : start[2];
                 const bool contact = std::fabs(z) < 0.05 * w.EquivalentRadius;
+                held[atEnd ? 1 : 0] = contact;
                 if (contact || !(std::fabs(z) <= 1e-3 * EndSegmentLength(w, atEnd)))
                     continue;
+                held[atEnd ? 1 : 0] = true;
                 grounded << QStringLiteral("%1 (%2 m %3 the ground)")
                                 .arg(atEnd ? QStringLiteral("end") : QStringLiteral("start"))
                                 .arg(std::fabs(z))
@@ -1019,25 +1078,35 @@ void Reader::CheckAgainstGround(const std::vector<CardLine>& lines, QString& not
                     .arg(grounded.join(QStringLiteral(" and the ")))
                     .arg(numbers[&w])
                     .arg(grounded.size() == 1 ? QStringLiteral("lies") : QStringLiteral("lie"));
+            const QString rule = QStringLiteral(
+                " within a thousandth of its end segment of the ground, which GE 1 connects to "
+                "the ground");
             if (w.Kind == WireKind::Linear) {
                 static_cast<Linear&>(w).SetByTwoPoints(start[0], start[1], start[2], end[0], end[1],
                                                        end[2], true);
                 moved = true;
-                notes +=
-                    which + QStringLiteral(" within a thousandth of its end segment of the "
-                                           "ground, which GE 1 connects to the ground: it is put "
-                                           "on the ground (z = 0).\r\n");
-            } else {
-                differences_ << which +
-                                    QStringLiteral(" within a thousandth of its end segment "
-                                                   "of the ground, which GE 1 connects to the "
-                                                   "ground, but stays open: the %1 curve cannot "
+                notes += which + rule + QStringLiteral(": it is put on the ground (z = 0).\r\n");
+                continue;
+            }
+            // A curve cannot move one end alone: the whole curve goes, so
+            // that the other wires joined to it stay joined only where they
+            // meet it at the ground.
+            if (JoinedAwayFrom(connections_, w, held)) {
+                differences_ << which + rule +
+                                    QStringLiteral(", but stays open: the %1 curve, joined to "
+                                                   "another wire away from the ground, cannot "
                                                    "be moved there")
                                         .arg(code(a.line));
                 differenceClauses_ << QStringLiteral(
                     "wire ends next to the ground that NEC connects to it stay open");
                 differenceClauses_.removeDuplicates();
+                continue;
             }
+            const QString motion = GroundCurve(w, held);
+            moved = true;
+            notes += which + rule +
+                     QStringLiteral(": it is put on the ground (z = 0), the whole %1 curve %2.\r\n")
+                         .arg(code(a.line), motion);
         }
     }
     if (moved)

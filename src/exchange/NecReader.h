@@ -325,10 +325,12 @@ private:
     // to the ground every wire end within a thousandth of its end segment's
     // length of it (above or below), a straight wire's end that close and
     // not yet a ground contact is put on the ground, each named in `notes`;
-    // a curved wire's end is named among the differences, since its curve
-    // cannot be moved. Then every wire that goes below the plane
-    // (WireBelowGround) is reported as an error of the card that made it,
-    // by its number in the wire list. `lines` are the deck's lines.
+    // a curved wire is moved whole (turned first when both its ends are to
+    // lie on the plane), unless another wire joins it away from the ground:
+    // then its end stays open, named among the differences. Then every
+    // wire that goes below the plane (WireBelowGround) is reported as an
+    // error of the card that made it, by its number in the wire list.
+    // `lines` are the deck's lines.
     void CheckAgainstGround(const std::vector<CardLine>& lines, QString& notes);
     // Where the tag-wide segment number s of the tag falls, if anywhere.
     std::optional<SegmentPlace> Locate(double tag, double s) const;

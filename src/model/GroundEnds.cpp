@@ -6,12 +6,13 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // Points of a curved wire looked at per segment.
 constexpr int kSamplesPerSegment = 8;
-// Wires named by the refusal; the rest are counted.
+// Wires named by a list of numbers; the rest are counted.
 constexpr std::size_t kNamedWires = 20;
 
 // Whether the height `z` lies below the plane at `groundZ` and no ground
@@ -54,23 +55,47 @@ std::vector<std::size_t> WiresBelowGround(const WireList& wires, double groundZ)
     return numbers;
 }
 
-QString BelowGroundText(const std::vector<std::size_t>& numbers, double groundZ)
+std::vector<std::size_t> WiresLevelNearGround(const WireList& wires, double groundZ, double reach)
 {
-    if (numbers.empty())
-        return {};
+    std::vector<std::size_t> numbers;
+    std::size_t number = 1;
+    for (const Wire* w = wires.Head(); w != nullptr; w = w->Next, ++number) {
+        Wire::Point3 a = w->SegmentEnd(0);
+        for (std::uint16_t k = 1; k <= w->N; ++k) {
+            const Wire::Point3 b = w->SegmentEnd(k);
+            const bool level = std::hypot(b[0] - a[0], b[1] - a[1]) > std::fabs(b[2] - a[2]);
+            if (level && std::min(a[2], b[2]) - groundZ < reach) {
+                numbers.push_back(number);
+                break;
+            }
+            a = b;
+        }
+    }
+    return numbers;
+}
+
+QString WireNumbersText(const std::vector<std::size_t>& numbers)
+{
     QStringList named;
     for (std::size_t i = 0; i < numbers.size() && i < kNamedWires; ++i)
         named << QString::number(numbers[i]);
     QString which = named.join(QStringLiteral(", "));
     if (numbers.size() > kNamedWires)
         which += QStringLiteral(" and %1 more").arg(numbers.size() - kNamedWires);
+    return (numbers.size() == 1 ? QStringLiteral("Wire ") : QStringLiteral("Wires ")) + which;
+}
+
+QString BelowGroundText(const std::vector<std::size_t>& numbers, double groundZ)
+{
+    if (numbers.empty())
+        return {};
     const bool one = numbers.size() == 1;
-    return QStringLiteral("%1 %2 %3 below the ground plane at z = %4 m. The thin-wire model "
+    return QStringLiteral("%1 %2 below the ground plane at z = %3 m. The thin-wire model "
                           "over a ground has no meaning for a wire under the plane, so the "
-                          "model is not solved: raise %5 above the ground, or let %6 end on "
+                          "model is not solved: raise %4 above the ground, or let %5 end on "
                           "it.")
-        .arg(one ? QStringLiteral("Wire") : QStringLiteral("Wires"), which,
-             one ? QStringLiteral("goes") : QStringLiteral("go"), QString::number(groundZ, 'g', 6),
+        .arg(WireNumbersText(numbers), one ? QStringLiteral("goes") : QStringLiteral("go"),
+             QString::number(groundZ, 'g', 6),
              one ? QStringLiteral("the wire") : QStringLiteral("the wires"),
              one ? QStringLiteral("it") : QStringLiteral("them"));
 }

@@ -36,6 +36,17 @@ bool HasGroundPlane(std::int32_t environmentKind);
 // WireBelowGround finds below the plane at `groundZ`.
 std::vector<std::size_t> WiresBelowGround(const WireList& wires, double groundZ);
 
+// The numbers (from 1, in list order) of the wires of `wires` with a
+// segment more horizontal than vertical (its horizontal extent larger than
+// its vertical one, between the segment ends Wire::SegmentEnd gives) whose
+// lower end lies less than `reach` metres above the plane at `groundZ`: the
+// wires that carry horizontal currents that close to the ground.
+std::vector<std::size_t> WiresLevelNearGround(const WireList& wires, double groundZ, double reach);
+
+// The wire numbers `numbers` as a clause: "Wire 3", "Wires 1, 2, 5", the
+// first 20 named and the rest counted ("... and 4 more").
+QString WireNumbersText(const std::vector<std::size_t>& numbers);
+
 // The refusal naming the wires numbered `numbers` (from 1, as the wire list
 // shows them) that go below the ground plane at `groundZ`: a model over a
 // ground that holds them has no meaning. The first 20 numbers are named,

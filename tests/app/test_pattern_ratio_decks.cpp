@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 
 #include <cstdint>
 #include <ostream>

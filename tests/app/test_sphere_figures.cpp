@@ -11,6 +11,8 @@
 
 #include "results/ResultLists.h"
 
+#include <QPlainTextEdit>
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -2287,8 +2287,10 @@ TEST_F(NecImportTest, HelixDeck)
 TEST_F(NecImportTest, LoadedDeck)
 {
     ImportFile("loaded.nec");
-    // Its GN 2 ground is named in the box.
+    // Its GN 2 ground is named in the box, which informs: every card was
+    // taken.
     ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Information);
     EXPECT_TRUE(dialogs.shown[0].text.startsWith(
         QStringLiteral("The model differs from the NEC file: the GN 2 ground gives horizontal "
                        "wires no ground loss.\n")));

@@ -204,6 +204,8 @@ TEST_P(HeldOtherwiseDecks, AreNamedInTheNotesAndTheBox)
                                  .arg(QString::fromLatin1(c.clauses));
     EXPECT_TRUE(notes.endsWith(sentence)) << notes.toStdString();
     ASSERT_EQ(dialogs.shown.size(), 1u);
+    // Every card was taken: the box informs, it reports no error.
+    EXPECT_EQ(dialogs.shown[0].kind, platform::MessageKind::Information);
     EXPECT_EQ(dialogs.shown[0].text,
               sentence +
                   QStringLiteral(

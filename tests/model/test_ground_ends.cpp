@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -175,6 +176,92 @@ TEST(GroundEnds, DrawnModelsAboveThePlaneAreKeptAndOneSunkWireIsNamed)
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A straight wire of 10 segments from (x, 0, z1) to (x + run, 0, z2).
+std::unique_ptr<Wire> Sloped(double z1, double z2, double run, double x = 0.0)
+{
+    return Build<Linear>(10, [&](Linear& w) {
+        w.SetSectionAndMaterial(10, SectionKind::Circular, kRadius, 0, 0, 1, 1, 0);
+        w.SetByTwoPoints(x, 0, z1, x + run, 0, z2, true);
+    });
+}
+
+// A helix of 40 segments, 0.2 m in radius, its axis along x at height z.
+std::unique_ptr<Wire> LyingHelix(double z)
+{
+    return Build<Helix>(40, [&](Helix& w) {
+        w.SetSectionAndMaterial(40, SectionKind::Circular, kRadius, 0, 0, 1, 1, 0);
+        w.SetByStartRadiusPitchTurnsVector(0, 0, z, 0.2, 0.5, 4, 1, 0, 0, 0, true);
+    });
+}
+
+// Wires with a horizontal current within `reach` (2 m here) of the plane at
+// z = 1 m are named: a segment more horizontal than vertical whose lower end
+// lies under the reach; a vertical wire, a steep one, or a level one above
+// the reach is not.
+TEST(GroundEnds, WiresLevelNearTheGroundAreNamed)
+{
+    const double g = 1.0, reach = 2.0;
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<Wire>()> make;
+        bool named;
+    };
+    const Case cases[] = {
+        {"level wire low down", [&] { return Sloped(g + 0.5, g + 0.5, 10.0); }, true},
+        {"level wire on the plane", [&] { return Sloped(g, g, 10.0); }, true},
+        {"level wire just under the reach", [&] { return Sloped(g + 1.999, g + 1.999, 10.0); },
+         true},
+        {"level wire at the reach", [&] { return Sloped(g + 2.0, g + 2.0, 10.0); }, false},
+        {"level wire high up", [&] { return Sloped(g + 3.0, g + 3.0, 10.0); }, false},
+        {"vertical wire from the plane", [&] { return Sloped(g, g + 10.0, 0.0); }, false},
+        {"wire rising at 60 degrees", [&] { return Sloped(g, g + 10.0 * std::sqrt(3.0), 10.0); },
+         false},
+        {"wire rising at 30 degrees", [&] { return Sloped(g, g + 10.0 / std::sqrt(3.0), 10.0); },
+         true},
+        {"wire at 11 degrees reaching down under the reach only",
+         [&] { return Sloped(g + 2.5, g + 1.9, 3.0); }, true},
+        {"wire at 32 degrees above the reach", [&] { return Sloped(g + 2.1, g + 4.0, 3.0); },
+         false},
+        {"helix lying low", [&] { return LyingHelix(g + 0.5); }, true},
+        {"helix lying high", [&] { return LyingHelix(g + 4.0); }, false},
+        {"vertical ring standing on the plane", [&] { return Ring(g + 1.0, 1.0, 0, 1, 0); }, true},
+        {"level ring high up", [&] { return Ring(g + 5.0, 1.0, 0, 0, 1); }, false},
+    };
+    WireList list;
+    std::vector<std::size_t> expected;
+    std::size_t number = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WireList alone;
+        alone.Append(c.make());
+        EXPECT_EQ(WiresLevelNearGround(alone, g, reach).size(), c.named ? 1u : 0u);
+        // The same wires in one list are named by their numbers.
+        list.Append(c.make());
+        if (c.named)
+            expected.push_back(number);
+        ++number;
+    }
+    EXPECT_EQ(WiresLevelNearGround(list, g, reach), expected);
+    EXPECT_TRUE(WiresLevelNearGround(WireList(), g, reach).empty());
+}
+
+// The numbers as a clause: one wire, several, and past twenty counted.
+TEST(GroundEnds, WireNumbersReadAsAClause)
+{
+    EXPECT_EQ(WireNumbersText({3}).toStdString(), "Wire 3");
+    EXPECT_EQ(WireNumbersText({1, 2, 5}).toStdString(), "Wires 1, 2, 5");
+    std::vector<std::size_t> many(23);
+    for (std::size_t k = 0; k < many.size(); ++k)
+        many[k] = k + 1;
+    EXPECT_EQ(WireNumbersText(many).toStdString(),
+              "Wires 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20 and 3 "
+              "more");
 }
 
 }  // namespace

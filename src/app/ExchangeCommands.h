@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <system_error>
 
 class QObject;
 class TForm_Main;
@@ -61,11 +62,12 @@ bool ApplyImportedSettings(TForm_Main& w, QObject* sender);
 // The field pattern lists of one frequency written as CSV by the bulk run:
 // kind 0 far field, 1 near electric field, 2 near magnetic field. The writer
 // lists the pattern of result frequency `index` and writes the list to
-// `path` (false when nothing was written). By default it is the data list
-// window's (Form_DataList); an empty writer puts that one back.
+// `path` (false when nothing was written, `error` then saying why a write
+// failed; it shows no box). By default it is the data list window's
+// (Form_DataList); an empty writer puts that one back.
 enum class BulkFieldList { FarField = 0, NearE = 1, NearH = 2 };
-using BulkFieldListWriter =
-    std::function<bool(BulkFieldList kind, int frequencyIndex, const QString& path)>;
+using BulkFieldListWriter = std::function<bool(BulkFieldList kind, int frequencyIndex,
+                                               const QString& path, std::error_code& error)>;
 void SetBulkFieldListWriter(BulkFieldListWriter writer);
 
 // The base of a bulk run's outputs for a NEC file: its path without a final

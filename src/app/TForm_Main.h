@@ -518,13 +518,21 @@ public:
     // and ProjectModified as they were, for Cancel, for Yes whose Save As
     // dialog was cancelled, and for Yes whose save failed (its error box,
     // naming the file, is shown here).
-    bool AskSaveChanges();
+    // `note`, where given, is a line under the question (what the asking
+    // command does with the project's files).
+    bool AskSaveChanges(const QString& note = QString());
     // File Save and File Save As without the command's selection handling.
     // A failure raises ProjectFileError naming the file and leaves the old
     // file set whole and ProjectModified set. Both return false when the
     // Save As dialog was cancelled (nothing changed then).
+    // Either asks before it replaces a read-only file of the set (No: false,
+    // nothing saved), and a replaced read-only file stays read-only.
     bool SaveProject();
     bool SaveProjectAs();
+    // While set (a bulk run's save question), why a save may not write the
+    // set folder/name (files the run will replace), or nothing when it may:
+    // Save then goes to Save As, and Save As refuses that name.
+    std::function<QString(const QString& folder, const QString& name)> SaveRefusal;
     // Puts `path` at the top of the recent-projects menu and rewrites
     // "recentfiles.txt" in the work folder.
     void AddRecentFile(const QString& path);

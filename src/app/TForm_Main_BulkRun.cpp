@@ -30,6 +30,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/MemoryReserve.h"
+#include "results/GridCsvFile.h"
 #include "results/TForm_DataList.h"
 #include "results/TForm_List.h"
 #include "results/TForm_SelectFreq.h"
@@ -45,8 +46,10 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QPlainTextEdit>
+#include <QSet>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,6 +57,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <new>
 #include <optional>
 #include <sstream>
@@ -65,15 +69,17 @@
 namespace {
 
 // The result lists' own writer: lists the pattern of the selected result
-// frequency in the data list window (not shown) and writes it as CSV.
-bool WriteDataListPattern(BulkFieldList kind, int /*frequencyIndex*/, const QString& path)
+// frequency in the data list window (not shown) and writes it as CSV; no
+// box: `error` says why a write failed.
+bool WriteDataListPattern(BulkFieldList kind, int /*frequencyIndex*/, const QString& path,
+                          std::error_code& error)
 {
     if (Form_DataList == nullptr)
         return false;
     const bool listed = kind == BulkFieldList::FarField ? Form_DataList->ListFarFieldPattern()
                         : kind == BulkFieldList::NearE  ? Form_DataList->ListNearEPattern()
                                                         : Form_DataList->ListNearHPattern();
-    return listed && Form_DataList->WriteListCsv(path);
+    return listed && GridCsvFile(platform::NativePath(path), *Form_DataList->StringGrid, error);
 }
 
 BulkFieldListWriter& FieldListWriter()
@@ -225,25 +231,424 @@ void ShowDeckStarts(TForm_Main& w, const QStringList& files, qsizetype index)
             .arg(QFileInfo(files.at(index)).fileName()));
 }
 
+// The files the run writes for a deck, by kind, as its question counts
+// them: the project (settings, notes, wires), the result copies, and the
+// CSV exports. Every name is the deck's base path followed by a suffix;
+// the per-frequency exports' suffixes hold the frequency in hertz.
+enum OutputKind { kProject, kCopies, kBudget, kZin, kFarField, kEField, kHField, kKindCount };
+
+const char* const kKindLabels[kKindCount] = {
+    "project settings, notes and wires (.emm, .txt, .wre)",
+    "result copies (.cur, .phi, .the, .pwr, .nef, .nhf, .ngf)",
+    "power budget or RCS CSVs (_PowerBudget.csv, _RCS.csv)",
+    "input impedance CSVs (_Zin.csv)",
+    "far-field CSVs (_FarField<Hz>.csv)",
+    "near E-field CSVs (_EField<Hz>.csv)",
+    "near H-field CSVs (_HField<Hz>.csv)",
+};
+
+struct FixedSuffix {
+    const char* text;
+    OutputKind kind;
+};
+const FixedSuffix kFixedSuffixes[] = {
+    {".emm", kProject}, {".txt", kProject}, {".wre", kProject},    {".cur", kCopies},
+    {".phi", kCopies},  {".the", kCopies},  {".pwr", kCopies},     {".nef", kCopies},
+    {".nhf", kCopies},  {".ngf", kCopies},  {"_RCS.csv", kBudget}, {"_PowerBudget.csv", kBudget},
+    {"_Zin.csv", kZin},
+};
+
+// The per-frequency exports: the suffix before the frequency, and its kind.
+const std::pair<const char*, OutputKind> kFrequencySuffixes[] = {
+    {"_FarField", kFarField}, {"_EField", kEField}, {"_HField", kHField}};
+
+// How many names a question or a box names of a list before "... and N
+// more", so that it fits a laptop's screen with its buttons.
+constexpr qsizetype kNamedFiles = 4;
+constexpr qsizetype kNamedDecks = 4;
+
+// The first `count` of `names` joined by `separator`, then "... and N more"
+// for the rest.
+QString SomeOf(const QStringList& names, qsizetype count, const QString& separator)
+{
+    QString text = names.mid(0, count).join(separator);
+    if (names.size() > count)
+        text += QStringLiteral("%1... and %2 more").arg(separator).arg(names.size() - count);
+    return text;
+}
+
+QString CleanPath(const QString& path) { return QDir::cleanPath(QDir::fromNativeSeparators(path)); }
+
+// The names in `folder` of what is there, read once per folder.
+class FolderNames {
+public:
+    const QStringList& Of(const QString& folder)
+    {
+        auto found = names_.find(folder);
+        if (found == names_.end())
+            found =
+                names_
+                    .emplace(folder, QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                            QDir::System | QDir::NoDotAndDotDot))
+                    .first;
+        return found->second;
+    }
+
+private:
+    std::map<QString, QStringList> names_;
+};
+
+// Whether `text` is a frequency as the per-frequency exports write it.
+bool IsFrequencyText(QStringView text)
+{
+    if (text.isEmpty() || !text.front().isDigit())
+        return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.isDigit() || c == u'.' || c == u'e' || c == u'E' || c == u'+' || c == u'-';
+    });
+}
+
+// Every name of a deck's outputs that is there already (a file, a folder
+// or anything else), with its kind: the fixed names, and the per-frequency
+// exports of any frequency (the frequencies are the deck's, known only once
+// it is imported, so every frequency's is counted).
+std::vector<std::pair<QString, OutputKind>> OutputsThere(const QString& base, FolderNames& folders)
+{
+    std::vector<std::pair<QString, OutputKind>> there;
+    for (const FixedSuffix& suffix : kFixedSuffixes) {
+        const QString path = base + QLatin1String(suffix.text);
+        std::error_code error;
+        if (std::filesystem::symlink_status(platform::NativePath(path), error).type() !=
+            std::filesystem::file_type::not_found)
+            there.emplace_back(path, suffix.kind);
+    }
+    const QFileInfo info(base);
+    const QString name = info.fileName();
+    for (const QString& entry : folders.Of(info.path())) {
+        if (!entry.startsWith(name) || !entry.endsWith(QStringLiteral(".csv")))
+            continue;
+        const QStringView rest = QStringView(entry).mid(name.size());
+        for (const auto& [suffix, kind] : kFrequencySuffixes) {
+            const QLatin1String head(suffix);
+            if (rest.startsWith(head) &&
+                IsFrequencyText(rest.mid(head.size(), rest.size() - head.size() - 4)))
+                there.emplace_back(info.path() + u'/' + entry, kind);
+        }
+    }
+    return there;
+}
+
+bool IsFolderPath(const QString& path)
+{
+    std::error_code error;
+    return std::filesystem::symlink_status(platform::NativePath(path), error).type() ==
+           std::filesystem::file_type::directory;
+}
+
+// What a bulk run will do, found once the decks are chosen and the save
+// question answered: which decks run, and which files that are there
+// already the run will replace. Named in one question before any deck runs.
+struct BulkPlan {
+    struct Deck {
+        QString path;
+        QString base;
+        QString notRun;  // why it will not run (said in the question); empty: it runs
+    };
+    std::vector<Deck> decks;
+    std::array<QStringList, kKindCount> replaced;  // files there already, by kind
+    QStringList readOnly;                          // those of them marked read-only
+    QSet<QString> named;                           // all of them (CleanPath)
+    QString openProject;  // the open project's settings file, when among them
+    QString openProjectDeck;
+    bool perFrequency = false;  // a per-frequency export is among them
+
+    qsizetype ReplacedCount() const
+    {
+        qsizetype n = 0;
+        for (const QStringList& files : replaced)
+            n += files.size();
+        return n;
+    }
+    qsizetype NotRunCount() const
+    {
+        return std::count_if(decks.begin(), decks.end(),
+                             [](const Deck& d) { return !d.notRun.isEmpty(); });
+    }
+};
+
+// The plan of a run of `files`; `openSettings` the open project's settings
+// file (empty for a project never saved). A deck whose base path is that of
+// a deck before it (b.nec and b.NEC) would write over that deck's files: it
+// is not run. Nor is a deck one of whose output names is a folder.
+BulkPlan MakeBulkPlan(const QStringList& files, const QString& openSettings)
+{
+    BulkPlan plan;
+    FolderNames folders;
+    std::map<QString, QString> firstOfBase;  // base path -> the deck that writes it
+    const QString open = openSettings.isEmpty() ? QString() : CleanPath(openSettings);
+    for (const QString& file : files) {
+        BulkPlan::Deck deck{file, BulkBasePath(file), {}};
+        const auto [first, isNew] = firstOfBase.emplace(deck.base, file);
+        if (!isNew) {
+            deck.notRun = QStringLiteral("its project and CSV files would have the names of "
+                                         "those of %1, which runs before it")
+                              .arg(QFileInfo(first->second).fileName());
+            plan.decks.push_back(std::move(deck));
+            continue;
+        }
+        const std::vector<std::pair<QString, OutputKind>> there = OutputsThere(deck.base, folders);
+        QStringList inTheWay;
+        for (const auto& [path, kind] : there)
+            if (IsFolderPath(path))
+                inTheWay << QFileInfo(path).fileName();
+        if (!inTheWay.isEmpty()) {
+            deck.notRun =
+                QStringLiteral("%1 %2 (its %3 of that name cannot be written)")
+                    .arg(SomeOf(inTheWay, 3, QStringLiteral(", ")),
+                         inTheWay.size() == 1 ? QStringLiteral("is a folder")
+                                              : QStringLiteral("are folders"),
+                         inTheWay.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"));
+            plan.decks.push_back(std::move(deck));
+            continue;
+        }
+        for (const auto& [path, kind] : there) {
+            plan.replaced[kind] << path;
+            plan.named.insert(CleanPath(path));
+            if (platform::IsReadOnlyFile(platform::NativePath(path)))
+                plan.readOnly << path;
+            if (kind >= kFarField)
+                plan.perFrequency = true;
+            if (!open.isEmpty() && CleanPath(path) == open) {
+                plan.openProject = path;
+                plan.openProjectDeck = file;
+            }
+        }
+        plan.decks.push_back(std::move(deck));
+    }
+    return plan;
+}
+
+// `paths` for a question: file names after "In <folder>: " when they share
+// one folder, full paths otherwise; at most kNamedFiles of them.
+QString NamedFiles(const QStringList& paths)
+{
+    QString folder = QFileInfo(paths.value(0)).path();
+    const bool oneFolder = std::all_of(paths.begin(), paths.end(), [&folder](const QString& p) {
+        return QFileInfo(p).path() == folder;
+    });
+    QStringList names;
+    for (const QString& p : paths)
+        names << (oneFolder ? QFileInfo(p).fileName() : QDir::toNativeSeparators(p));
+    const QString list = SomeOf(names, kNamedFiles, QStringLiteral(", "));
+    return oneFolder ? QStringLiteral("In %1: %2").arg(QDir::toNativeSeparators(folder), list)
+                     : list;
+}
+
+// The question before the first deck: every file there already that the
+// run will replace, counted by kind and some of them named, those marked
+// read-only, the open project when it is among them, and the decks that
+// will not run and why. A few lines whatever the number of files or decks.
+QString BulkQuestionText(const BulkPlan& plan, const QString& openProjectName)
+{
+    QStringList lines;
+    lines << QStringLiteral("The bulk run saves each deck's project and CSV files beside the "
+                            "deck under the deck's name.");
+    const qsizetype replaced = plan.ReplacedCount();
+    if (replaced > 0) {
+        lines << (replaced == 1 ? QStringLiteral("1 file of those names is there already and "
+                                                 "would be replaced:")
+                                : QStringLiteral("%1 files of those names are there already and "
+                                                 "would be replaced:")
+                                      .arg(replaced));
+        QStringList all;
+        for (int kind = 0; kind < kKindCount; ++kind) {
+            if (plan.replaced[kind].isEmpty())
+                continue;
+            lines << QStringLiteral("    %1 %2")
+                         .arg(plan.replaced[kind].size())
+                         .arg(QLatin1String(kKindLabels[kind]));
+            all += plan.replaced[kind];
+        }
+        lines << NamedFiles(all) + u'.';
+        if (!plan.readOnly.isEmpty())
+            lines << QStringLiteral("%1 of them %2 read-only and will stay so: %3.")
+                         .arg(plan.readOnly.size())
+                         .arg(plan.readOnly.size() == 1 ? QStringLiteral("is")
+                                                        : QStringLiteral("are"))
+                         .arg(NamedFiles(plan.readOnly));
+        if (plan.perFrequency)
+            lines << QStringLiteral("(A far- or near-field CSV of a frequency its deck does not "
+                                    "run stays as it is.)");
+        if (!plan.openProject.isEmpty())
+            lines << QStringLiteral("Among them is the open project %1: the deck %2 replaces it.")
+                         .arg(openProjectName, QDir::toNativeSeparators(plan.openProjectDeck));
+    }
+    const qsizetype notRun = plan.NotRunCount();
+    if (notRun > 0) {
+        lines << (notRun == 1 ? QStringLiteral("1 deck will not be run:")
+                              : QStringLiteral("%1 decks will not be run:").arg(notRun));
+        QStringList decks;
+        for (const BulkPlan::Deck& d : plan.decks)
+            if (!d.notRun.isEmpty())
+                decks << QStringLiteral("    %1: %2").arg(QFileInfo(d.path).fileName(), d.notRun);
+        lines << SomeOf(decks, kNamedDecks, QStringLiteral("\n"));
+    }
+    const bool others = notRun < static_cast<qsizetype>(plan.decks.size());
+    QString ask;
+    if (replaced > 0)
+        ask = replaced == 1 ? QStringLiteral("Replace it?") : QStringLiteral("Replace them?");
+    else
+        ask = others ? QStringLiteral("Run the other decks?")
+                     : QStringLiteral("Go on (no deck will run)?");
+    lines << ask + QStringLiteral(" (No: no deck is run and nothing is changed.)");
+    return lines.join(u'\n');
+}
+
+// Asks once, before any deck runs, when the run would replace files there
+// already or leave decks unrun; true when there is nothing to ask or the
+// answer is Yes.
+bool BulkPlanAllowed(const BulkPlan& plan, const QString& openProjectName)
+{
+    if (plan.ReplacedCount() == 0 && plan.NotRunCount() == 0)
+        return true;
+    return platform::MessageDlg(BulkQuestionText(plan, openProjectName),
+                                platform::MessageKind::Confirmation,
+                                platform::MessageButtons::YesNo) == platform::MessageResult::Yes;
+}
+
+// Keeps a run to the files its question named: a file there already is
+// replaced only when the question named it, and never one a deck before in
+// the same run wrote (another name of it, in a folder that does not tell
+// upper from lower case). Files are told apart by the file system's
+// identity, not their names.
+class BulkWriteGuard {
+public:
+    explicit BulkWriteGuard(const BulkPlan& plan) : named_(plan.named) {}
+
+    // Why `path` is not to be written; empty when it may be.
+    QString Refusal(const QString& path) const
+    {
+        struct stat st {};
+        if (::lstat(platform::NativePath(path).c_str(), &st) != 0)
+            return {};
+        if (S_ISDIR(st.st_mode))
+            return QStringLiteral("a folder has its name");
+        if (const auto by = written_.find({st.st_dev, st.st_ino}); by != written_.end())
+            return QStringLiteral("the deck %1 of this run wrote a file of that name")
+                .arg(QFileInfo(by->second).fileName());
+        if (!named_.contains(CleanPath(path)))
+            return QStringLiteral("a file of that name came after the question before the run "
+                                  "and was not replaced");
+        return {};
+    }
+    // `path` was written for `deck`.
+    void Written(const QString& path, const QString& deck)
+    {
+        struct stat st {};
+        if (::lstat(platform::NativePath(path).c_str(), &st) == 0)
+            written_[{st.st_dev, st.st_ino}] = deck;
+    }
+
+private:
+    QSet<QString> named_;
+    std::map<std::pair<dev_t, ino_t>, QString> written_;
+};
+
+// The files of a deck the run could not write, each "<file>: <reason>".
+using MissingFiles = QStringList;
+
 // The deck's project, saved as File Save saves one: under the group's lock,
 // all its files replaced in one commit, its notes within what Open reads.
-// An error ends the file steps.
-void WriteProjectFiles(TForm_Main& w, const QString& base)
+// An error ends the file steps. None of its files is written when one of
+// them may not be (BulkWriteGuard): the refusal is returned.
+QString WriteProjectFiles(TForm_Main& w, const QString& deck, const QString& base,
+                          BulkWriteGuard& guard)
 {
+    for (const char* extension : kProjectSetExtensions) {
+        const QString path = base + QLatin1String(extension);
+        if (const QString why = guard.Refusal(path); !why.isEmpty())
+            return QStringLiteral("its project was not saved: %1: %2")
+                .arg(QDir::toNativeSeparators(path), why);
+    }
     const QString settingsFile = base + QStringLiteral(".emm");
     w.WriteProjectFileSet(FolderOfPath(settingsFile), BaseNameOfPath(settingsFile));
     w.MarkProjectSaved();
+    for (const char* extension : kProjectSetExtensions)
+        guard.Written(base + QLatin1String(extension), deck);
+    return {};
 }
 
-// The CSV exports of the results that are there. A list that cannot be
-// saved shows its own box; the run goes on.
-void WriteExports(TForm_Main& w, const QString& base)
+// Why a write failed, in words.
+QString WriteFailure(const std::error_code& error)
 {
+    if (platform::IsMemoryRefusal(error)) {
+        platform::RenewMemoryReserve();
+        return QStringLiteral("not enough memory");
+    }
+    if (!error)
+        return QStringLiteral("its list could not be made from the results");
+    return QString::fromLocal8Bit(error.message());
+}
+
+// A grid as the list windows' Export writes it, the failure's reason in
+// `error`.
+template <class Grid>
+bool WriteGridCsv(const QString& path, const Grid& grid, std::error_code& error)
+{
+    return GridCsvFile(
+        platform::NativePath(path),
+        [&grid](GridCsvLines& csv) {
+            for (int row = 0; row < grid.RowCount(); ++row) {
+                for (int column = 0; column < grid.ColCount(); ++column)
+                    csv.Cell(grid.Cells(column, row));
+                csv.EndLine();
+            }
+        },
+        error);
+}
+
+// The CSV exports of the results that are there, without a box: each file
+// that may not be written (BulkWriteGuard) or whose write fails (a full
+// disk) goes to `missing` with its reason.
+void WriteExports(TForm_Main& w, const QString& deck, const QString& base, BulkWriteGuard& guard,
+                  MissingFiles& missing)
+{
+    const auto write = [&](const QString& path, const std::function<bool(std::error_code&)>& body) {
+        if (const QString why = guard.Refusal(path); !why.isEmpty()) {
+            missing << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why);
+            return;
+        }
+        std::error_code error;
+        bool written = false;
+        try {
+            written = body(error);
+        } catch (const std::bad_alloc&) {
+            error = std::make_error_code(std::errc::not_enough_memory);
+        }
+        if (written)
+            guard.Written(path, deck);
+        else
+            missing << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path),
+                                                    WriteFailure(error));
+    };
     const AppSettingsBlock& s = AppSettings;
-    if (s.FarFieldDone && w.ListPowers())
-        Form_List->WriteListCsv(base + (s.IncidentWave ? "_RCS.csv" : "_PowerBudget.csv"));
-    if (s.CurrentsDone && w.ListInputImpedances())
-        Form_List->WriteListCsv(base + "_Zin.csv");
+    // The list windows' lists, filled without showing them.
+    const auto listCsv = [](bool listed) {
+        return [listed](const QString& path, std::error_code& error) {
+            return listed && Form_List != nullptr &&
+                   WriteGridCsv(path, *Form_List->StringGrid1, error);
+        };
+    };
+    if (s.FarFieldDone) {
+        const QString path = base + (s.IncidentWave ? "_RCS.csv" : "_PowerBudget.csv");
+        const bool listed = w.ListPowers();
+        write(path, [&](std::error_code& error) { return listCsv(listed)(path, error); });
+    }
+    if (s.CurrentsDone) {
+        const QString path = base + "_Zin.csv";
+        const bool listed = w.ListInputImpedances();
+        write(path, [&](std::error_code& error) { return listCsv(listed)(path, error); });
+    }
 
     QComboBox* frequencies =
         Form_SelectFreq != nullptr ? Form_SelectFreq->ComboBox_ListFreq : nullptr;
@@ -274,7 +679,10 @@ void WriteExports(TForm_Main& w, const QString& base)
             if (frequencies != nullptr && i < frequencies->count())
                 frequencies->setCurrentIndex(i);
             AppSettings.SelectedFrequencyIndex = i;
-            writer(kind, i, base + suffix + FloatToText(s.Frequencies[i]) + ".csv");
+            const QString path = base + suffix + FloatToText(s.Frequencies[i]) + ".csv";
+            write(path, [&, kind = kind](std::error_code& error) {
+                return writer(kind, i, path, error);
+            });
         }
     }
 }
@@ -321,7 +729,8 @@ QString NotADeck(const std::string& bytes)
 // source (and no incident field) is not run at all, and one whose system
 // cannot be solved leaves no project; none shows a box.
 std::optional<QString> ImportAndRunDeck(TForm_Main& w, QObject* sender, const QString& path,
-                                        const AppSettingsBlock& before)
+                                        const AppSettingsBlock& before, BulkWriteGuard& guard,
+                                        MissingFiles& missing)
 {
     NecImportSettings settings;
     settings.Preset();
@@ -404,19 +813,22 @@ std::optional<QString> ImportAndRunDeck(TForm_Main& w, QObject* sender, const QS
     if (!w.BulkStepFailure.isEmpty())
         return w.BulkStepFailure;
     const QString base = BulkBasePath(path);
-    WriteProjectFiles(w, base);
-    WriteExports(w, base);
+    if (const QString refused = WriteProjectFiles(w, path, base, guard); !refused.isEmpty())
+        return refused;
+    WriteExports(w, path, base, guard, missing);
     return std::nullopt;
 }
 
 // The deck's steps, then the model emptied for the next deck. `before`:
-// the settings the import's report compares the deck's with.
+// the settings the import's report compares the deck's with; `missing`
+// gets the files of a deck that ran but could not all be written.
 std::optional<QString> RunBulkFile(TForm_Main& w, QObject* sender, const QString& path,
-                                   const AppSettingsBlock& before)
+                                   const AppSettingsBlock& before, BulkWriteGuard& guard,
+                                   MissingFiles& missing)
 {
     std::optional<QString> skipped;
     try {
-        skipped = ImportAndRunDeck(w, sender, path, before);
+        skipped = ImportAndRunDeck(w, sender, path, before, guard, missing);
     } catch (...) {
         // The deck the bulk run stopped at goes too: its model is the bulk
         // run's own, not one for the save question of the next command.
@@ -433,28 +845,48 @@ QString BulkLogPath(const QStringList& files)
     return QFileInfo(files.front()).absoluteDir().filePath(QStringLiteral("BulkRun.log"));
 }
 
-// The summary of the decks without a project: those skipped, each with its
-// reason, and those the run never came to (`notReached`, after an abort
-// ended it). The note panel gets it under the banner, and
+// The decks a bulk run went through, and how each ended.
+struct BulkRecord {
+    qsizetype processed = 0;                                   // decks run or skipped
+    std::vector<std::pair<QString, QString>> skipped;          // deck, first message
+    std::vector<std::pair<QString, MissingFiles>> incomplete;  // deck, files not written
+    QStringList notReached;  // after an abort or an exit: the decks never come to
+
+    // The decks that left their project and every file.
+    qsizetype Complete() const
+    {
+        return processed - static_cast<qsizetype>(skipped.size()) -
+               static_cast<qsizetype>(incomplete.size());
+    }
+};
+
+// The summary of the decks without a project or without all their files:
+// those skipped, each with its reason, those whose files were not all
+// written, each file with its reason, and those the run never came to
+// (after an abort ended it). The note panel gets it under the banner, and
 // "BulkRun.log" beside the first deck holds it as plain text. A run that
-// leaves every deck its project has no summary.
-void ReportSkippedDecks(TForm_Main& w, const QStringList& files, qsizetype processed,
-                        const std::vector<std::pair<QString, QString>>& skipped,
-                        const QStringList& notReached)
+// leaves every deck its project and files has no summary. False when the
+// log could not be written.
+bool ReportSkippedDecks(TForm_Main& w, const QStringList& files, const BulkRecord& record)
 {
-    if (skipped.empty() && notReached.isEmpty())
-        return;
+    if (record.skipped.empty() && record.incomplete.empty() && record.notReached.isEmpty())
+        return true;
     QStringList lines;
     QString head = QStringLiteral("BULK RUN: %1 of %2 NEC file(s) run, %3 skipped")
-                       .arg(processed - static_cast<qsizetype>(skipped.size()))
+                       .arg(record.Complete())
                        .arg(files.size())
-                       .arg(skipped.size());
-    if (!notReached.isEmpty())
-        head += QStringLiteral(", %1 not run").arg(notReached.size());
+                       .arg(record.skipped.size());
+    if (!record.incomplete.empty())
+        head += QStringLiteral(", %1 not complete").arg(record.incomplete.size());
+    if (!record.notReached.isEmpty())
+        head += QStringLiteral(", %1 not run").arg(record.notReached.size());
     lines << head;
-    for (const auto& [file, message] : skipped)
+    for (const auto& [file, message] : record.skipped)
         lines << QStringLiteral("Skipped %1: %2").arg(file, message);
-    for (const QString& file : notReached)
+    for (const auto& [file, missing] : record.incomplete)
+        for (const QString& line : missing)
+            lines << QStringLiteral("Not complete %1: not written %2").arg(file, line);
+    for (const QString& file : record.notReached)
         lines << QStringLiteral("Not run %1: the bulk run ended before it").arg(file);
     const QString log = BulkLogPath(files);
     const QByteArray text = lines.join(u'\n').toUtf8() + '\n';
@@ -469,26 +901,47 @@ void ReportSkippedDecks(TForm_Main& w, const QStringList& files, qsizetype proce
     if (platform::IsMemoryRefusal(error))
         platform::RenewMemoryReserve();
     if (!written)
-        lines << QStringLiteral("Can't save the summary file %1.").arg(log);
+        lines
+            << QStringLiteral("Can't save the summary file %1: %2.").arg(log, WriteFailure(error));
     w.AppendNotes(lines.join(u'\n'));
+    return written;
+}
+
+// The decks of a box, one a line, at most kNamedDecks of them.
+QString DeckLines(const QStringList& decks)
+{
+    return SomeOf(decks, kNamedDecks, QStringLiteral("\n"));
+}
+
+// The decks whose files were not all written, each as a line of a box.
+QStringList IncompleteDecks(const BulkRecord& record)
+{
+    QStringList decks;
+    for (const auto& [file, missing] : record.incomplete)
+        decks << QStringLiteral("%1 (%2 file(s) not written)")
+                     .arg(QDir::toNativeSeparators(file))
+                     .arg(missing.size());
+    return decks;
 }
 
 // The box after an aborted bulk run that stays open: every deck that left no
-// project, the aborted one and those never come to included.
-void ShowDecksNotRun(const QStringList& files, qsizetype processed,
-                     const std::vector<std::pair<QString, QString>>& skipped,
-                     const QStringList& notReached)
+// project, the aborted one and those never come to included, and those
+// whose files were not all written.
+void ShowDecksNotRun(const QStringList& files, const BulkRecord& record)
 {
     QStringList names;
-    for (const auto& [file, message] : skipped)
+    for (const auto& [file, message] : record.skipped)
         names << QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(file), message);
-    for (const QString& file : notReached)
+    for (const QString& file : record.notReached)
         names << QDir::toNativeSeparators(file);
-    platform::ShowWarning(
+    QString text =
         QStringLiteral("The bulk run was aborted: %1 of %2 NEC file(s) run. Not run:\n%3")
-            .arg(processed - static_cast<qsizetype>(skipped.size()))
+            .arg(record.Complete())
             .arg(files.size())
-            .arg(names.join(u'\n')));
+            .arg(DeckLines(names));
+    if (!record.incomplete.empty())
+        text += QStringLiteral("\nNot complete:\n%1").arg(DeckLines(IncompleteDecks(record)));
+    platform::ShowWarning(text);
 }
 
 // Why new files cannot be made in `folder`: the system's reason when a
@@ -531,78 +984,46 @@ QString BulkFailureText(const QString& deck, const QString& reason)
     return text;
 }
 
-// The projects the run would replace: for each deck (once) whose project
-// files (settings, notes, wires) are there already, those files, one line
-// of native paths, in the decks' order.
-QStringList ProjectsToReplace(const QStringList& files)
-{
-    QStringList projects;
-    QStringList bases;
-    for (const QString& file : files) {
-        const QString base = BulkBasePath(file);
-        if (bases.contains(base))
-            continue;
-        bases << base;
-        QStringList there;
-        for (const char* extension : {".emm", ".txt", ".wre"})
-            if (QFileInfo::exists(base + QLatin1String(extension)))
-                there << QDir::toNativeSeparators(base + QLatin1String(extension));
-        if (!there.isEmpty())
-            projects << there.join(QStringLiteral(", "));
-    }
-    return projects;
-}
-
-// Asks once, before any deck runs, whether the projects of the decks' names
-// that are there already may be replaced, naming them; true when none is
-// there or the answer is Yes.
-bool ReplaceProjectsAllowed(const QStringList& files)
-{
-    const QStringList projects = ProjectsToReplace(files);
-    if (projects.isEmpty())
-        return true;
-    const bool one = projects.size() == 1;
-    const QString text =
-        QStringLiteral("The bulk run saves each deck's project beside the deck under the "
-                       "deck's name. %1\n%2\n%3 (No: no deck is run and nothing is changed.)")
-            .arg(one ? QStringLiteral("This project is there already and would be replaced:")
-                     : QStringLiteral("These %1 projects are there already and would be "
-                                      "replaced:")
-                           .arg(projects.size()),
-                 projects.join(u'\n'),
-                 one ? QStringLiteral("Replace it?") : QStringLiteral("Replace them?"));
-    return platform::MessageDlg(text, platform::MessageKind::Confirmation,
-                                platform::MessageButtons::YesNo) == platform::MessageResult::Yes;
-}
-
 // The box at the end of a bulk run that went through all its decks: how
-// many left their project, and where the skipped ones are named.
-QString BulkRunCompletedText(const QStringList& files, std::size_t skipped)
+// many left their project and every file, and where the others are named
+// (`logWritten`: the summary file could be written); the decks whose files
+// were not all written are named in it too.
+QString BulkRunCompletedText(const QStringList& files, const BulkRecord& record, bool logWritten)
 {
     QString text = QStringLiteral("The bulk simulation was completed: %1 of %2 NEC file(s) run")
-                       .arg(files.size() - static_cast<qsizetype>(skipped))
+                       .arg(record.Complete())
                        .arg(files.size());
-    if (skipped == 0)
+    if (record.skipped.empty() && record.incomplete.empty())
         return text + u'.';
-    return text + QStringLiteral(", %1 skipped; the notes and %2 name them.")
-                      .arg(skipped)
-                      .arg(QDir::toNativeSeparators(BulkLogPath(files)));
+    if (!record.skipped.empty())
+        text += QStringLiteral(", %1 skipped").arg(record.skipped.size());
+    if (!record.incomplete.empty())
+        text +=
+            QStringLiteral(", %1 not complete (files not written)").arg(record.incomplete.size());
+    text += logWritten ? QStringLiteral("; the notes and %1 name them.")
+                             .arg(QDir::toNativeSeparators(BulkLogPath(files)))
+                       : QStringLiteral("; the notes name them.");
+    if (!record.incomplete.empty())
+        text += QStringLiteral("\nNot complete:\n%1").arg(DeckLines(IncompleteDecks(record)));
+    return text;
 }
 
 // The box before the exit asked for during a bulk run: the deck it
-// stopped after, and how many decks left their project.
-QString BulkRunExitText(const QStringList& files, qsizetype processed, std::size_t skipped)
+// stopped after, and how many decks left their project and files.
+QString BulkRunExitText(const QStringList& files, const BulkRecord& record)
 {
-    const qsizetype last = std::clamp<qsizetype>(processed, 1, files.size()) - 1;
+    const qsizetype last = std::clamp<qsizetype>(record.processed, 1, files.size()) - 1;
     QString text =
         QStringLiteral("Exit was chosen during the bulk run: it stopped after %1, %2 of %3 NEC "
                        "file(s) run.")
             .arg(QDir::toNativeSeparators(files.at(last)))
-            .arg(processed - static_cast<qsizetype>(skipped))
+            .arg(record.Complete())
             .arg(files.size());
-    if (processed < files.size() || skipped > 0)
+    if (record.processed < files.size() || !record.skipped.empty())
         text += QStringLiteral(" %1 names the decks without a project.")
                     .arg(QDir::toNativeSeparators(BulkLogPath(files)));
+    if (!record.incomplete.empty())
+        text += QStringLiteral("\nNot complete:\n%1").arg(DeckLines(IncompleteDecks(record)));
     return text;
 }
 
@@ -629,41 +1050,92 @@ void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
     // project, its model, notes and Setup page as they were, as File Open
     // does. The open project is the user's, whatever the model holds (notes
     // and settings alone are work too): a changed one then gets the save
-    // question, and Cancel there ends the command with nothing changed.
-    // Only then do the decks run in a new project, as after File New: none
-    // of them is saved under the open project's name, and the open
-    // project's files are never written.
+    // question, and Cancel there ends the command with nothing changed; it
+    // is never saved into files the run will replace. Only then are the
+    // files the run will replace looked for, and named in one question
+    // (No ends the command with nothing changed), and the decks run in a
+    // new project, as after File New: none of them is saved under the open
+    // project's name.
     ImportDialog1.multiSelect = true;
     const int keptFilter = ImportDialog1.filterIndex;
     ImportDialog1.filterIndex = 2;  // "NEC File (*.nec)"
     const std::optional<platform::FileDialogAnswer> answer =
         platform::PromptOpenFile(ImportDialog1);
     ImportDialog1.multiSelect = false;
-    // Projects of the decks' names already beside them are replaced only
-    // when the user says so; otherwise nothing is done, as after a
-    // cancelled dialog.
-    if (!answer ||
-        !ReplaceProjectsAllowed(answer->fileNames.isEmpty() ? QStringList{answer->fileName}
-                                                            : answer->fileNames)) {
+    if (!answer) {
         ImportDialog1.filterIndex = keptFilter;
         return;
     }
-    if (!AskSaveChanges())
+    const QStringList files =
+        answer->fileNames.isEmpty() ? QStringList{answer->fileName} : answer->fileNames;
+    const QString projectName = QFile::decodeName(QByteArray(AppSettings.ProjectName));
+    const auto openSettings = [] {
+        const QString settings = QFile::decodeName(
+            QByteArray(FileInFolder(QFile::decodeName(QByteArray(AppSettings.ProjectFolder)),
+                                    QFile::decodeName(QByteArray(AppSettings.ProjectName)) +
+                                        QStringLiteral(".emm"))
+                           .c_str()));
+        return QFileInfo::exists(settings) ? settings : QString();
+    };
+    {
+        // The decks' projects, by base path: the save question saves into
+        // none of them.
+        std::map<QString, QString> decksOfBase;
+        for (const QString& file : files)
+            decksOfBase.emplace(CleanPath(BulkBasePath(file)), file);
+        const auto deckOf = [&decksOfBase](const QString& folder, const QString& name) {
+            const auto found = decksOfBase.find(CleanPath(folder + u'/' + name));
+            return found == decksOfBase.end() ? QString() : found->second;
+        };
+        SaveRefusal = [&deckOf](const QString& folder, const QString& name) {
+            const QString deck = deckOf(folder, name);
+            return deck.isEmpty() ? QString()
+                                  : QStringLiteral("the bulk run replaces it with the project of "
+                                                   "the deck %1")
+                                        .arg(QDir::toNativeSeparators(deck));
+        };
+        const QString open = openSettings();
+        const QString openDeck =
+            open.isEmpty() ? QString() : deckOf(FolderOfPath(open), BaseNameOfPath(open));
+        const QString note =
+            openDeck.isEmpty()
+                ? QString()
+                : QStringLiteral("The bulk run replaces the files of %1 with the project of the "
+                                 "deck %2: Yes saves %1 under another name.")
+                      .arg(projectName, QDir::toNativeSeparators(openDeck));
+        bool go = false;
+        try {
+            go = AskSaveChanges(note);
+        } catch (...) {
+            SaveRefusal = nullptr;
+            throw;
+        }
+        SaveRefusal = nullptr;
+        if (!go) {
+            ImportDialog1.filterIndex = keptFilter;
+            return;
+        }
+    }
+    // Files of the decks' outputs that are there already are replaced only
+    // when the user says so, after any save; otherwise nothing is done, as
+    // after a cancelled dialog.
+    const BulkPlan plan = MakeBulkPlan(files, openSettings());
+    if (!BulkPlanAllowed(plan, QFile::decodeName(QByteArray(AppSettings.ProjectName)))) {
+        ImportDialog1.filterIndex = keptFilter;
         return;
+    }
     StartNewProject();
     ImportDialog1.fileName = answer->fileName;
     ImportDialog1.filterIndex = answer->filterIndex;
     // An abort of an earlier run is not this run's.
     RunAborted = false;
-    QStringList files;
-    qsizetype processed = 0;                           // decks run or skipped
-    std::vector<std::pair<QString, QString>> skipped;  // deck, first message
+    BulkRecord record;
+    BulkWriteGuard guard(plan);
     QString staleLog;        // an earlier run's summary that could not be deleted
     bool stopped = false;    // an error's box ended the run
     bool exitAsked = false;  // Exit was asked for during a deck
     {
         const BulkRunMark mark(*this);
-        files = answer->fileNames.isEmpty() ? QStringList{answer->fileName} : answer->fileNames;
         // A summary an earlier run left there describes that run, not
         // this one: it goes before the first deck runs, and this run
         // writes its own only when it has one.
@@ -678,17 +1150,26 @@ void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
         QString current;
         const BulkExitWatch exitWatch(*this, current);
         try {
-            for (const QString& file : files) {
-                current = file;
-                if (std::optional<QString> why = RunBulkFile(*this, Sender, file, newProject))
-                    skipped.emplace_back(file, *why);
-                ++processed;
+            for (const BulkPlan::Deck& deck : plan.decks) {
+                current = deck.path;
+                if (!deck.notRun.isEmpty()) {
+                    // Said in the question; not run.
+                    record.skipped.emplace_back(deck.path, deck.notRun);
+                } else {
+                    MissingFiles missing;
+                    if (std::optional<QString> why =
+                            RunBulkFile(*this, Sender, deck.path, newProject, guard, missing))
+                        record.skipped.emplace_back(deck.path, *why);
+                    else if (!missing.isEmpty())
+                        record.incomplete.emplace_back(deck.path, missing);
+                }
+                ++record.processed;
                 // An abort ends the bulk run: no further deck is run; so
                 // does an exit asked for during the deck.
                 exitAsked = exitWatch.Asked();
                 if (RunAborted || EndRequested || exitAsked)
                     break;
-                ShowDeckStarts(*this, files, processed);
+                ShowDeckStarts(*this, files, record.processed);
             }
         } catch (const std::bad_alloc&) {
             // Said as memory, with the deck it ended the run at, in the
@@ -713,8 +1194,8 @@ void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
     // The decks after the one an abort or an exit ended the run at. (An
     // error's box names the deck it ended the run at.)
     const bool ended = RunAborted || EndRequested || exitAsked;
-    const QStringList notReached =
-        ended ? files.mid(std::min(processed, files.size())) : QStringList();
+    if (ended)
+        record.notReached = files.mid(std::min(record.processed, files.size()));
     // The window ends on a new project, as File New leaves it (a name no
     // deck's project took, the notes the banner alone, nothing to undo),
     // so that no later Save writes over a deck's project or the project
@@ -726,12 +1207,13 @@ void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
     } else {
         StartNewProject();
     }
-    ReportSkippedDecks(*this, files, processed, skipped, notReached);
-    if (!staleLog.isEmpty() && skipped.empty() && notReached.isEmpty())
+    const bool logWritten = ReportSkippedDecks(*this, files, record);
+    if (!staleLog.isEmpty() && record.skipped.empty() && record.incomplete.empty() &&
+        record.notReached.isEmpty())
         AppendNotes(QStringLiteral("Can't delete the summary file %1 of an earlier bulk run.")
                         .arg(staleLog));
     if (RunAborted && !EndRequested)
-        ShowDecksNotRun(files, processed, skipped, notReached);
+        ShowDecksNotRun(files, record);
     Resize1Click(this);
     // The Tuner and Feeder pages fetch their loads again from what the run
     // leaves (an empty model without results), so that neither keeps the
@@ -739,15 +1221,16 @@ void TForm_Main::Simulate_RunBulkExecute(QObject* Sender)
     CalculatorsAfterRun();
     // The model the run leaves is empty; nothing is there to undo to.
     DisableUndo();
-    // A run that went through its decks says so; one that an error or an
-    // abort ended has said so in its box.
+    // A run that went through its decks says so, naming the decks whose
+    // files are not all written; one that an error or an abort ended has
+    // said so in its box.
     if (!stopped && !ended)
-        platform::ShowInformation(BulkRunCompletedText(files, skipped.size()));
+        platform::ShowInformation(BulkRunCompletedText(files, record, logWritten));
     // The exit asked for during a deck, now that the run has ended, with
     // its usual questions; the box says where the run stopped.
     if (exitAsked && !EndRequested) {
         if (!stopped && !RunAborted)
-            platform::ShowInformation(BulkRunExitText(files, processed, skipped.size()));
+            platform::ShowInformation(BulkRunExitText(files, record));
         File_ExitExecute(Sender);
     }
 }

@@ -209,6 +209,30 @@ QString Native(const std::filesystem::path& path)
     return QDir::toNativeSeparators(QFile::decodeName(QByteArray(path.c_str())));
 }
 
+// Asks before a save replaces read-only files of the set folder/name
+// (those of its files that are there and marked read-only, named); true
+// when there are none or the answer is Yes. The new files keep the marks.
+bool ReadOnlySaveAllowed(const QString& folder, const QString& name)
+{
+    QStringList files;
+    for (const char* extension : kProjectSetExtensions) {
+        const std::filesystem::path file = ProjectFile(folder, name, extension);
+        if (platform::IsReadOnlyFile(file))
+            files << QStringLiteral("\"%1\"").arg(
+                QDir::toNativeSeparators(QFile::decodeName(QByteArray(file.c_str()))));
+    }
+    if (files.isEmpty())
+        return true;
+    const bool one = files.size() == 1;
+    const QString text = (one ? QStringLiteral("The file %1 is read-only.").arg(files.front())
+                              : QStringLiteral("These files of the project are read-only:\n%1")
+                                    .arg(files.join(u'\n'))) +
+                         (one ? QStringLiteral("\nReplace it anyway? It stays read-only.")
+                              : QStringLiteral("\nReplace them anyway? They stay read-only."));
+    return platform::MessageDlg(text, platform::MessageKind::Warning,
+                                platform::MessageButtons::YesNo) == platform::MessageResult::Yes;
+}
+
 // An Open failure's box: the generic text, then the file and the reason.
 QString OpenFailure(const std::filesystem::path& file, const QString& why)
 {
@@ -435,12 +459,13 @@ void TForm_Main::DeleteWorkFolderFiles()
     }
 }
 
-bool TForm_Main::AskSaveChanges()
+bool TForm_Main::AskSaveChanges(const QString& note)
 {
     if (!AppSettings.ProjectModified)
         return true;
     const platform::MessageResult answer = platform::MessageDlg(
-        QStringLiteral("Do you want to save changes to ") + ProjectName() + QStringLiteral("?"),
+        QStringLiteral("Do you want to save changes to ") + ProjectName() + QStringLiteral("?") +
+            (note.isEmpty() ? QString() : u'\n' + note),
         platform::MessageKind::Confirmation, platform::MessageButtons::YesNoCancel);
     if (answer == platform::MessageResult::Cancel)
         return false;
@@ -695,7 +720,10 @@ bool TForm_Main::SaveProject()
     try {
         const QString folder = ProjectFolder();
         const QString name = ProjectName();
-        named = std::filesystem::exists(ProjectFile(folder, name, ".emm"));
+        named = std::filesystem::exists(ProjectFile(folder, name, ".emm")) &&
+                !(SaveRefusal && !SaveRefusal(folder, name).isEmpty());
+        if (named && !ReadOnlySaveAllowed(folder, name))
+            return false;
         if (named) {
             BusyCursor busy;
             WriteProjectFileSet(folder, name);
@@ -717,8 +745,12 @@ bool TForm_Main::SaveProjectAs()
     SaveDialog1.fileName = ProjectName();
     SaveDialog1.overwritePrompt = true;
     SaveDialog1.hiddenFiles = OwnWorkFiles();
-    // The undo copy's name is refused below, before any replace question.
-    SaveDialog1.refusedTarget = IsUndoSnapshotPath;
+    // The undo copy's name, and one a bulk run will replace, are refused
+    // below, before any replace question.
+    SaveDialog1.refusedTarget = [this](const QString& path) {
+        return IsUndoSnapshotPath(path) ||
+               (SaveRefusal && !SaveRefusal(FolderOfPath(path), BaseNameOfPath(path)).isEmpty());
+    };
     const std::optional<platform::FileDialogAnswer> chosen = platform::PromptSaveFile(SaveDialog1);
     if (!chosen)
         return false;
@@ -737,6 +769,14 @@ bool TForm_Main::SaveProjectAs()
         throw ProjectFileError(QStringLiteral("Can't save file \"%1\": the path is too long.")
                                    .arg(path)
                                    .toStdString());
+    if (SaveRefusal)
+        if (const QString why = SaveRefusal(folder, name); !why.isEmpty())
+            throw ProjectFileError(QStringLiteral("Can't save file \"%1\": %2; nothing was saved. "
+                                                  "Choose another name.")
+                                       .arg(Native(ProjectFile(folder, name, ".emm")), why)
+                                       .toStdString());
+    if (!ReadOnlySaveAllowed(folder, name))
+        return false;
     // The project takes its new name and place only once its files are there.
     try {
         WriteProjectFileSet(folder, name);

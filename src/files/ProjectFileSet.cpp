@@ -431,6 +431,8 @@ int CreateNewFile(const fs::path& path, const fs::path& target)
     if (const std::error_code ec =
             platform::CurrentFileOps().OpenFile(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, fd))
         FailSaving(target, ec);
+    // A read-only file the user agreed to replace stays read-only.
+    platform::KeepModeOf(fd, target);
     return fd;
 }
 

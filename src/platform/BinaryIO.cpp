@@ -150,6 +150,8 @@ bool WriteThroughTemporary(const std::filesystem::path& target,
         error = ops.OpenFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, fd);
     if (error)
         return false;
+    // The replaced file's permissions carry over (a read-only one stays so).
+    KeepModeOf(fd, target);
     DescriptorBuffer buffer(fd);
     try {
         std::ostream out(&buffer);

@@ -152,8 +152,9 @@ std::optional<FileDialogAnswer> NextFile(std::deque<std::optional<FileDialogAnsw
 
 }  // namespace
 
-MessageResult QtDialogResponder::Message(MessageKind kind, const QString& caption,
-                                         const QString& text, MessageButtons buttons)
+std::unique_ptr<QMessageBox> MakeMessageBox(MessageKind kind, const QString& caption,
+                                            const QString& text, MessageButtons buttons,
+                                            QWidget* parent)
 {
     QMessageBox::Icon icon = QMessageBox::Information;
     switch (kind) {
@@ -170,8 +171,15 @@ MessageResult QtDialogResponder::Message(MessageKind kind, const QString& captio
         icon = QMessageBox::Question;
         break;
     }
-    QMessageBox box(icon, caption, text, ToQt(buttons), QApplication::activeWindow());
-    switch (box.exec()) {
+    return std::make_unique<QMessageBox>(icon, caption, text, ToQt(buttons), parent);
+}
+
+MessageResult QtDialogResponder::Message(MessageKind kind, const QString& caption,
+                                         const QString& text, MessageButtons buttons)
+{
+    const std::unique_ptr<QMessageBox> box =
+        MakeMessageBox(kind, caption, text, buttons, QApplication::activeWindow());
+    switch (box->exec()) {
     case QMessageBox::Yes:
         return MessageResult::Yes;
     case QMessageBox::No:

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QFileDialog;
+class QMessageBox;
 class QWidget;
 
 namespace platform {
@@ -147,6 +148,12 @@ public:
 // request with hidden files: at the request's folder and file, filter and
 // mode, listing none of the hidden files.
 std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogRequest& request, bool save);
+
+// The Qt message box QtDialogResponder shows for a message, parented to
+// `parent`: its icon by `kind`, its buttons by `buttons`.
+std::unique_ptr<QMessageBox> MakeMessageBox(MessageKind kind, const QString& caption,
+                                            const QString& text, MessageButtons buttons,
+                                            QWidget* parent = nullptr);
 
 // Installs a responder (nullptr restores the Qt one); returns the previous.
 DialogResponder* SetDialogResponder(DialogResponder* responder);

@@ -140,6 +140,32 @@ bool DescriptorBuffer::Flush()
     return !error_;
 }
 
+void KeepModeOf(int fd, const fs::path& target) noexcept
+{
+    struct stat st {};
+    struct stat own {};
+    // Only a new regular file takes the bits (never a device a test layer
+    // put in its place).
+    if (fd >= 0 && ::fstat(fd, &own) == 0 && S_ISREG(own.st_mode) &&
+        ::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        ::fchmod(fd, st.st_mode & 07777);
+}
+
+bool IsReadOnlyFile(const fs::path& path) noexcept
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (st.st_uid == ::geteuid())
+        return (st.st_mode & S_IWUSR) == 0;
+    bool member = st.st_gid == ::getegid();
+    gid_t groups[256];
+    const int count = ::getgroups(256, groups);
+    for (int i = 0; !member && i < count; ++i)
+        member = groups[i] == st.st_gid;
+    return (st.st_mode & (member ? S_IWGRP : S_IWOTH)) == 0;
+}
+
 std::error_code FileOps::OpenFile(const fs::path& path, int flags, int& fd)
 {
     fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);

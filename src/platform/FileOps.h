@@ -94,6 +94,19 @@ bool ReadRegularFileInChunks(const std::filesystem::path& path, std::size_t chun
                              const std::function<void(std::string_view)>& take,
                              std::error_code& error);
 
+// Gives the new file `fd` the permission bits of the regular file `target`
+// (not followed through a link) that it is to replace, so that a replaced
+// file stays read-only, or private, as it was; nothing when no regular file
+// is there.
+void KeepModeOf(int fd, const std::filesystem::path& target) noexcept;
+
+// True when `path` is a regular file (not followed through a link) whose
+// permission bits give this process's user no write permission: the
+// owner's bits for its owner, the group's for a member of its group,
+// the others' for the rest. The bits are read, not access(2), so that a
+// user who may write anything (root) still sees a file marked read-only.
+bool IsReadOnlyFile(const std::filesystem::path& path) noexcept;
+
 // The layer in use: the installed one, or the operating system's.
 FileOps& CurrentFileOps();
 

@@ -22,19 +22,29 @@
 #include "support/ReserveAtRefusal.h"
 #include "support/SettingsGuard.h"
 
+#include <QAbstractButton>
 #include <QChildEvent>
 #include <QComboBox>
 #include <QDateTime>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QTextCursor>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <complex>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -95,11 +105,12 @@ protected:
         AppSettings.AskAbort = 0;
         AppSettings.PlotResults = 0;
         AppSettings.CalculateHfield = 0;
-        SetBulkFieldListWriter([this](BulkFieldList kind, int index, const QString& path) {
-            fieldLists.push_back({kind, index, path});
-            QFile f(path);
-            return f.open(QIODevice::WriteOnly) && f.write("SEP=;\r\n") > 0;
-        });
+        SetBulkFieldListWriter(
+            [this](BulkFieldList kind, int index, const QString& path, std::error_code&) {
+                fieldLists.push_back({kind, index, path});
+                QFile f(path);
+                return f.open(QIODevice::WriteOnly) && f.write("SEP=;\r\n") > 0;
+            });
         return w;
     }
 
@@ -816,21 +827,27 @@ TEST_F(BulkRun, DeckWithASingularSystemIsSkippedWithItsNotice)
     EXPECT_EQ(w.BulkStepFailure, "");
 }
 
-TEST_F(BulkRun, UnwritableProjectFileEndsTheRun)
+// A folder of a deck's project name: the question says before any deck runs
+// that the deck is not run, and why; Yes runs the others, and the end box
+// counts it as skipped.
+TEST_F(BulkRun, AFolderOfAProjectsNameIsSaidBeforeAnyDeckRuns)
 {
     TForm_Main& w = StartBulk();
     Put("dipole.nec", kDipole);
     Put("second.nec", kDipole);
     ASSERT_TRUE(QDir(Folder()).mkdir("dipole.emm"));
     RunBulk({"dipole.nec", "second.nec"});
-    EXPECT_EQ(dialogs.Texts().filter("Can't open bulk simulation files.").size(), 1);
-    // The error's box is the run's last word: no box says it was completed.
-    EXPECT_EQ(dialogs.Texts().filter("completed").size(), 0)
-        << dialogs.Texts().join('|').toStdString();
-    EXPECT_FALSE(Exists("second.emm"));
+    ASSERT_EQ(dialogs.Texts().size(), 2) << dialogs.Texts().join('|').toStdString();
+    EXPECT_TRUE(dialogs.Texts()[0].contains(
+        "1 deck will not be run:\n    dipole.nec: dipole.emm is a folder (its file of that name "
+        "cannot be written)"))
+        << dialogs.Texts()[0].toStdString();
+    EXPECT_EQ(dialogs.Texts()[1], Completed(1, 2, 1));
+    EXPECT_TRUE(Exists("second.emm"));
+    EXPECT_TRUE(QFileInfo(PathOf("dipole.emm")).isDir());
+    EXPECT_FALSE(Exists("dipole.txt"));
     EXPECT_FALSE(w.BulkRunInProgress);
     EXPECT_EQ(AppSettings.CalculateHfield, 0);
-    EXPECT_TRUE(HoldsOnlyTheBanner(w));
 }
 
 // The deck's project is saved as File Save saves one: under the group's
@@ -1065,12 +1082,12 @@ std::map<QString, std::pair<QByteArray, QDateTime>> FilesAndTimesIn(const QStrin
     return files;
 }
 
-// Decks with projects of their names beside them: one question before the
-// first deck names every such project (and no deck without one), whatever
-// else the folder holds; Yes replaces them, No or Cancel runs no deck and
-// leaves the folder (every file's bytes and time of change) and the open
-// project as they were, without the save question. Decks without such
-// projects get no question.
+// Decks with projects of their names beside them: one question after the
+// save question and before the first deck names every such file (and no
+// file of another name), whatever else the folder holds; Yes replaces them,
+// No or Cancel runs no deck and leaves the folder (every file's bytes and
+// time of change) and the open project as they were. Decks without such
+// files get no question.
 TEST_F(BulkRun, ProjectsOfTheDecksNamesAreReplacedOnlyAfterOneQuestion)
 {
     using R = platform::MessageResult;
@@ -1083,10 +1100,13 @@ TEST_F(BulkRun, ProjectsOfTheDecksNamesAreReplacedOnlyAfterOneQuestion)
     const Case cases[] = {
         {"two projects, Yes", {"a.emm, a.txt, a.wre", "c.emm"}, {}, R::Yes},
         {"two projects, No", {"a.emm, a.txt, a.wre", "c.emm"}, {}, R::No},
-        {"one project, Cancel", {"b.emm"}, {"b_Zin.csv"}, R::Cancel},
+        {"one project and a CSV, Cancel", {"b.emm", "b_Zin.csv"}, {}, R::Cancel},
         {"notes alone, Yes", {"b.txt"}, {}, R::Yes},
         {"wires alone, No", {"c.wre"}, {}, R::No},
-        {"no project, other files", {}, {"a.nec.txt", "b_Zin.csv", "c.emm.bak"}, std::nullopt},
+        {"no project, other files",
+         {},
+         {"a.nec.txt", "b_Zin.csv.old", "c.emm.bak", "b_FarFieldx.csv"},
+         std::nullopt},
     };
     const QString mine = QStringLiteral("the user's own project");
     int k = 0;
@@ -1124,40 +1144,42 @@ TEST_F(BulkRun, ProjectsOfTheDecksNamesAreReplacedOnlyAfterOneQuestion)
 
         dialogs.shown.clear();
         dialogs.QueueFiles(decks, 2);
+        dialogs.QueueAnswer(R::No);  // the save question
         if (c.answer)
             dialogs.QueueAnswer(*c.answer);
-        dialogs.QueueAnswer(R::No);  // the save question, where it comes
         w.Simulate_RunBulk->trigger();
 
         const QStringList asked = dialogs.Texts().filter("would be replaced");
         if (!c.answer) {
             EXPECT_EQ(asked, QStringList()) << dialogs.Texts().join('|').toStdString();
         } else {
-            QStringList paths;
-            for (const QString& project : c.projects) {
-                QStringList files;
-                for (const QString& name : project.split(", "))
-                    files << QDir::toNativeSeparators(folder + '/' + name);
-                paths << files.join(", ");
-            }
-            const bool one = paths.size() == 1;
+            const QStringList names = c.projects.join(", ").split(", ");
+            const bool one = names.size() == 1;
             EXPECT_EQ(
                 asked,
-                QStringList{"The bulk run saves each deck's project beside the deck under the "
-                            "deck's name. " +
-                            (one ? QStringLiteral("This project is there already")
-                                 : QStringLiteral("These %1 projects are there already")
-                                       .arg(paths.size())) +
-                            " and would be replaced:\n" + paths.join('\n') + '\n' +
-                            (one ? "Replace it?" : "Replace them?") +
+                QStringList{"The bulk run saves each deck's project and CSV files beside the deck "
+                            "under the deck's name.\n" +
+                            (one ? QStringLiteral("1 file of those names is there already")
+                                 : QStringLiteral("%1 files of those names are there already")
+                                       .arg(names.size())) +
+                            " and would be replaced:\n" +
+                            QStringLiteral("    %1 project settings, notes and wires (.emm, .txt, "
+                                           ".wre)\n")
+                                .arg(names.filter(QRegularExpression("\\.(emm|txt|wre)$")).size()) +
+                            (names.contains("b_Zin.csv")
+                                 ? QStringLiteral("    1 input impedance CSVs (_Zin.csv)\n")
+                                 : QString()) +
+                            "In " + QDir::toNativeSeparators(folder) + ": " + names.join(", ") +
+                            ".\n" + (one ? "Replace it?" : "Replace them?") +
                             " (No: no deck is run and nothing is changed.)"})
                 << dialogs.Texts().join('|').toStdString();
-            ASSERT_FALSE(dialogs.shown.empty());
-            EXPECT_EQ(dialogs.shown.front().buttons, platform::MessageButtons::YesNo);
+            ASSERT_GE(dialogs.shown.size(), 2u);
+            EXPECT_EQ(dialogs.shown[1].buttons, platform::MessageButtons::YesNo);
         }
         if (c.answer && *c.answer != R::Yes) {
-            // Asked before anything else; nothing run, written or changed.
-            EXPECT_EQ(dialogs.Texts().size(), 1) << dialogs.Texts().join('|').toStdString();
+            // Asked after the save question only; nothing run, written or
+            // changed.
+            EXPECT_EQ(dialogs.Texts().size(), 2) << dialogs.Texts().join('|').toStdString();
             EXPECT_TRUE(FilesAndTimesIn(folder) == before);
             EXPECT_EQ(ModelWireList->WireCount(), 1u);
             EXPECT_EQ(w.MemoSide->toPlainText(), "my notes");
@@ -1263,8 +1285,9 @@ TEST_F(BulkRun, TheProjectsNotesAreThoseOfTheWindowsRun)
         // a case before left goes first: its replace question is not this
         // test's).
         StartBulkAfresh();
-        for (const char* name : {"deck.emm", "deck.txt", "deck.wre"})
-            QFile::remove(PathOf(name));
+        for (const QString& name : QDir(Folder()).entryList({"deck*"}, QDir::Files))
+            if (name != "deck.nec")
+                QFile::remove(PathOf(name));
         dialogs.shown.clear();
         RunBulk({"deck.nec"});
         EXPECT_EQ(dialogs.Texts(), QStringList{Completed(1, 1)})
@@ -1484,9 +1507,11 @@ TEST_F(BulkRun, ExitDuringADeckIsCarriedOutWhenTheDeckEnds)
         SCOPED_TRACE(c.name);
         TForm_Main& w = StartBulkAfresh();
         AppSettings.AskExit = 1;
-        for (const char* name :
-             {"first.emm", "first.txt", "first.wre", "second.emm", "BulkRun.log"})
-            QFile::remove(PathOf(name));
+        // The outputs of the case before go: no question is asked.
+        for (const QString& name : QDir(Folder()).entryList(QDir::Files))
+            if (!name.endsWith(".nec") &&
+                (name.startsWith("first") || name.startsWith("second") || name == "BulkRun.log"))
+                QFile::remove(PathOf(name));
         Put("first.nec", kDipole);
         Put("second.nec", kDipole);
         w.show();
@@ -1543,6 +1568,776 @@ TEST_F(BulkRun, ExitDuringADeckIsCarriedOutWhenTheDeckEnds)
         EXPECT_EQ(dialogs.Texts(), QStringList{"Are you sure you want to exit VELMOR?"});
         w.hide();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The dipole of kDipole with a frequency card of its own: 150 MHz.
+const char* const kDipoleAt150 =
+    "CM dipole\nCE\nGW 1 11 0 0 -0.25 0 0 0.25 0.001\nGE 0\nEX 0 1 6 0 "
+    "1 0\nFR 0 1 0 0 150 0\nEN\n";
+
+// A name in a folder as it is: its bytes (none for a folder), its
+// permission bits and whether it is a folder.
+struct NameState {
+    QByteArray bytes;
+    unsigned mode = 0;
+    bool folder = false;
+    bool operator==(const NameState&) const = default;
+};
+
+std::map<QString, NameState> StateOf(const QString& folder)
+{
+    std::map<QString, NameState> names;
+    const QDir dir(folder);
+    for (const QString& name :
+         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        struct stat st {};
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        if (::lstat(path.constData(), &st) != 0)
+            continue;
+        NameState state;
+        state.mode = st.st_mode & 07777;
+        state.folder = S_ISDIR(st.st_mode);
+        if (!state.folder) {
+            QFile f(dir.filePath(name));
+            state.bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+        }
+        names[name] = state;
+    }
+    return names;
+}
+
+// The names of a deck's outputs of each kind, as the run's question counts
+// them: project, result copies, power budget or RCS, input impedances, and
+// the far-, near E- and near H-field CSVs (the deck's own frequency first,
+// then frequencies it does not run).
+std::vector<QString> OutputNames(const QString& deck, int kind, int count)
+{
+    std::vector<QString> names;
+    const auto suffixes = [&]() -> std::vector<QString> {
+        switch (kind) {
+        case 0:
+            return {".emm", ".txt", ".wre"};
+        case 1:
+            return {".cur", ".phi", ".the", ".pwr", ".nef", ".nhf", ".ngf"};
+        case 2:
+            return {"_PowerBudget.csv", "_RCS.csv"};
+        case 3:
+            return {"_Zin.csv"};
+        default:
+            break;
+        }
+        const char* field = kind == 4 ? "_FarField" : kind == 5 ? "_EField" : "_HField";
+        std::vector<QString> perFrequency{QString(field) + "299800000.csv"};
+        for (int i = 1; i < count; ++i)
+            perFrequency.push_back(QString(field) + QString::number(1000000 + 7 * i) + ".csv");
+        return perFrequency;
+    }();
+    for (const QString& suffix : suffixes)
+        names.push_back(deck + suffix);
+    return names;
+}
+
+const char* const kKindWords[] = {
+    "project settings, notes and wires (.emm, .txt, .wre)",
+    "result copies (.cur, .phi, .the, .pwr, .nef, .nhf, .ngf)",
+    "power budget or RCS CSVs (_PowerBudget.csv, _RCS.csv)",
+    "input impedance CSVs (_Zin.csv)",
+    "far-field CSVs (_FarField<Hz>.csv)",
+    "near E-field CSVs (_EField<Hz>.csv)",
+    "near H-field CSVs (_HField<Hz>.csv)",
+};
+
+// Files of every kind the run writes already beside the decks, 1 to 200 of
+// them, some read-only (mode 0444): one question counts each kind and names
+// some of them, the read-only ones too, in a few lines whatever their
+// number; No writes nothing (every name's bytes and mode as before); Yes
+// replaces only files the question counted (those of a frequency no deck
+// runs stay), and a read-only one stays read-only. A _Zin.csv alone, with
+// no project beside it, is asked for too.
+TEST_F(BulkRun, TheQuestionCountsEveryFileOfEveryKindTheRunReplaces)
+{
+    using R = platform::MessageResult;
+    struct Case {
+        const char* name;
+        int decks;
+        std::array<int, 7> perKind;  // files there of each kind, over the decks
+        int readOnly;                // of them, from the first, made read-only
+        R answer;
+    };
+    const Case cases[] = {
+        {"an input impedance CSV alone, Yes", 1, {0, 0, 0, 1, 0, 0, 0}, 0, R::Yes},
+        {"a far-field CSV alone, No", 1, {0, 0, 0, 0, 1, 0, 0}, 0, R::No},
+        {"one of every kind, No", 1, {1, 1, 1, 1, 1, 1, 1}, 0, R::No},
+        {"one of every kind, all read-only, Yes", 1, {1, 1, 1, 1, 1, 1, 1}, 7, R::Yes},
+        {"200 over three decks, No", 3, {9, 21, 6, 3, 57, 52, 52}, 4, R::No},
+        {"200 over three decks, some read-only, Yes", 3, {9, 21, 6, 3, 57, 52, 52}, 5, R::Yes},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.answers.clear();
+        TForm_Main& w = StartBulkAfresh();
+        const QString folder = PathOf(QStringLiteral("kinds%1").arg(k++));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QStringList decks;
+        for (int d = 0; d < c.decks; ++d) {
+            decks << folder + QStringLiteral("/d%1.nec").arg(d);
+            QFile f(decks.back());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(kDipole);
+        }
+        // The files there, each kind's spread over the decks in turn.
+        std::vector<QStringList> there(7);
+        QStringList all;
+        for (int kind = 0; kind < 7; ++kind) {
+            std::vector<std::vector<QString>> perDeck;
+            for (int d = 0; d < c.decks; ++d)
+                perDeck.push_back(
+                    OutputNames(QStringLiteral("d%1").arg(d), kind, c.perKind[kind] / c.decks + 1));
+            for (std::size_t i = 0; there[kind].size() < c.perKind[kind]; ++i)
+                for (int d = 0; d < c.decks && there[kind].size() < c.perKind[kind]; ++d)
+                    if (i < perDeck[d].size())
+                        there[kind] << perDeck[d][i];
+            ASSERT_EQ(there[kind].size(), c.perKind[kind]);
+            all += there[kind];
+        }
+        for (const QString& name : all) {
+            QFile f(folder + '/' + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("the user's own " + name.toUtf8());
+        }
+        for (int i = 0; i < c.readOnly; ++i)
+            ASSERT_EQ(::chmod(QFile::encodeName(folder + '/' + all[i]).constData(), 0444), 0);
+        const auto before = StateOf(folder);
+
+        dialogs.shown.clear();
+        dialogs.QueueFiles(decks, 2);
+        dialogs.QueueAnswer(c.answer);
+        w.Simulate_RunBulk->trigger();
+
+        const QStringList asked = dialogs.Texts().filter("would be replaced");
+        ASSERT_EQ(asked.size(), 1) << dialogs.Texts().join('|').toStdString();
+        const QStringList lines = asked.front().split('\n');
+        const qsizetype total = all.size();
+        EXPECT_EQ(lines.value(1),
+                  total == 1 ? QStringLiteral("1 file of those names is there already and would "
+                                              "be replaced:")
+                             : QStringLiteral("%1 files of those names are there already and "
+                                              "would be replaced:")
+                                   .arg(total));
+        for (int kind = 0; kind < 7; ++kind) {
+            const QString line =
+                QStringLiteral("    %1 %2").arg(c.perKind[kind]).arg(kKindWords[kind]);
+            EXPECT_EQ(lines.contains(line), c.perKind[kind] > 0) << line.toStdString();
+        }
+        // Some names, and how many more.
+        const QString named = lines.filter(QStringLiteral("In ") + folder + ": ").value(0);
+        EXPECT_TRUE(named.startsWith(QStringLiteral("In ") + folder + ": " + all.front()))
+            << named.toStdString();
+        if (total > 4) {
+            EXPECT_TRUE(named.endsWith(QStringLiteral("... and %1 more.").arg(total - 4)))
+                << named.toStdString();
+        } else {
+            EXPECT_TRUE(named.endsWith(all.back() + '.')) << named.toStdString();
+        }
+        const QString readOnly = lines.filter("read-only").value(0);
+        if (c.readOnly > 0) {
+            EXPECT_TRUE(readOnly.startsWith(QStringLiteral("%1 of them").arg(c.readOnly)))
+                << readOnly.toStdString();
+            EXPECT_TRUE(readOnly.contains(all.front())) << readOnly.toStdString();
+        } else {
+            EXPECT_TRUE(readOnly.isEmpty()) << readOnly.toStdString();
+        }
+        EXPECT_LE(lines.size(), 16);
+        EXPECT_TRUE(lines.back().startsWith(total == 1 ? "Replace it?" : "Replace them?"))
+            << lines.back().toStdString();
+
+        const auto after = StateOf(folder);
+        if (c.answer != R::Yes) {
+            EXPECT_TRUE(after == before);
+            EXPECT_EQ(dialogs.Texts().size(), 1) << dialogs.Texts().join('|').toStdString();
+            EXPECT_EQ(ModelWireList->Head(), nullptr);
+            continue;
+        }
+        EXPECT_EQ(dialogs.Texts().filter("completed"), QStringList{Completed(c.decks, c.decks)})
+            << dialogs.Texts().join('|').toStdString();
+        for (const auto& [name, state] : before) {
+            SCOPED_TRACE(name.toStdString());
+            const bool counted = all.contains(name);
+            // The deck's own frequency is 299800000 Hz: the CSVs of any
+            // other frequency stay, and so does the RCS of a deck with
+            // sources (the deck decides which one it writes).
+            const bool notItsOwn = (name.contains("Field") && !name.contains("299800000")) ||
+                                   name.endsWith("_RCS.csv");
+            if (!counted || notItsOwn) {
+                ASSERT_TRUE(after.count(name));
+                EXPECT_TRUE(after.at(name) == state);
+                continue;
+            }
+            // Replaced (or, for a result copy no result makes, deleted);
+            // a read-only file stays read-only.
+            if (after.count(name)) {
+                EXPECT_NE(after.at(name).bytes, state.bytes);
+                EXPECT_EQ(after.at(name).mode, state.mode);
+            } else {
+                EXPECT_TRUE(name.endsWith(".ngf")) << "only the stored factors go";
+            }
+        }
+    }
+}
+
+// A folder of a deck's output name and decks of one name but for the
+// extension's case (b.nec and b.NEC, two decks on a file system that tells
+// the cases apart) are said in the question before any deck runs: such a
+// deck is not run, the others run on Yes, the end box and the log count it
+// as skipped with the reason, and the folder and the first twin's files are
+// as they were left; No runs nothing.
+TEST_F(BulkRun, FoldersAndTwinDecksAreSaidBeforeAnyDeckRuns)
+{
+    using R = platform::MessageResult;
+    struct Case {
+        const char* name;
+        QStringList decks;    // in the dialog's order
+        QStringList folders;  // folders there of these names
+        QString notRun;       // the deck not run
+        QString why;          // and why, in the question
+        R answer;
+    };
+    const QString twin =
+        QStringLiteral("its project and CSV files would have the names of those of b.nec, "
+                       "which runs before it");
+    const Case cases[] = {
+        {"a folder of a project name, Yes",
+         {"a.nec", "b.nec"},
+         {"a.emm"},
+         "a.nec",
+         "a.emm is a folder (its file of that name cannot be written)",
+         R::Yes},
+        {"a folder of a CSV name, No",
+         {"a.nec", "b.nec"},
+         {"a_FarField299800000.csv"},
+         "a.nec",
+         "a_FarField299800000.csv is a folder (its file of that name cannot be written)",
+         R::No},
+        {"twin decks, Yes", {"b.nec", "b.NEC"}, {}, "b.NEC", twin, R::Yes},
+        {"twin decks, No", {"b.nec", "b.NEC"}, {}, "b.NEC", twin, R::No},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.answers.clear();
+        TForm_Main& w = StartBulkAfresh();
+        const QString folder = PathOf(QStringLiteral("twins%1").arg(k++));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QStringList decks;
+        for (const QString& name : c.decks) {
+            decks << folder + '/' + name;
+            QFile f(decks.back());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            // The twin runs at another frequency than the deck before it.
+            f.write(name == "b.NEC" ? kDipoleAt150 : kDipole);
+        }
+        for (const QString& name : c.folders)
+            ASSERT_TRUE(QDir(folder).mkpath(name + "/kept"));
+        const auto before = StateOf(folder);
+
+        dialogs.shown.clear();
+        dialogs.QueueFiles(decks, 2);
+        dialogs.QueueAnswer(c.answer);
+        w.Simulate_RunBulk->trigger();
+
+        ASSERT_FALSE(dialogs.shown.empty());
+        const QStringList lines = dialogs.shown.front().text.split('\n');
+        EXPECT_TRUE(lines.contains("1 deck will not be run:")) << lines.join('|').toStdString();
+        EXPECT_TRUE(lines.contains("    " + c.notRun + ": " + c.why))
+            << lines.join('|').toStdString();
+        EXPECT_EQ(lines.back(),
+                  "Run the other decks? (No: no deck is run and nothing is changed.)");
+        const auto after = StateOf(folder);
+        if (c.answer != R::Yes) {
+            EXPECT_TRUE(after == before);
+            EXPECT_EQ(dialogs.Texts().size(), 1);
+            continue;
+        }
+        EXPECT_EQ(dialogs.Texts().back(),
+                  "The bulk simulation was completed: 1 of 2 NEC file(s) run, 1 skipped; the "
+                  "notes and " +
+                      folder + "/BulkRun.log name them.");
+        QFile log(folder + "/BulkRun.log");
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(log.readAll()),
+                  "BULK RUN: 1 of 2 NEC file(s) run, 1 skipped\nSkipped " + folder + '/' +
+                      c.notRun + ": " + c.why + '\n');
+        for (const QString& name : c.folders)
+            EXPECT_TRUE(after.count(name) && after.at(name).folder);
+        // The deck that ran left its files; the one not run none of its own.
+        const QString ran = c.decks.front() == c.notRun ? c.decks.back() : c.decks.front();
+        const QString base = ran.left(ran.size() - 4);
+        EXPECT_TRUE(after.count(base + ".emm"));
+        EXPECT_TRUE(after.count(base + "_FarField299800000.csv"));
+        EXPECT_FALSE(after.count(base + "_FarField150000000.csv"));
+        if (!c.folders.contains("a.emm")) {
+            EXPECT_FALSE(after.count("a.txt"));
+        }
+    }
+}
+
+// The save question of a bulk run never saves into files the run will
+// replace: a new project saved there under a deck's name is refused with the
+// reason and nothing runs; an open project that is a deck's gets a line
+// saying so under the question, and Yes saves it under another name (the
+// old files are then counted in the replace question); an unchanged one is
+// named in the replace question.
+TEST_F(BulkRun, TheSaveQuestionNeverSavesIntoFilesTheRunReplaces)
+{
+    using R = platform::MessageResult;
+    struct Case {
+        const char* name;
+        bool saved;    // the open project was saved before as a.emm, beside the deck a.nec
+        bool changed;  // a line typed into its notes since
+    };
+    const Case cases[] = {
+        {"a new project saved under a deck's name", false, true},
+        {"the deck's project, changed", true, true},
+        {"the deck's project, unchanged", true, false},
+    };
+    const QString typed = QStringLiteral("a line typed");
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.answers.clear();
+        dialogs.files.clear();
+        TForm_Main& w = StartBulkAfresh();
+        const QString folder = PathOf(QStringLiteral("save%1").arg(k++));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString deck = folder + "/a.nec";
+        {
+            QFile f(deck);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(kDipole);
+        }
+        w.MemoSide->setPlainText("the project's notes");
+        if (c.saved) {
+            dialogs.QueueFile(folder + "/a.emm");
+            w.findChild<QAction*>("SaveAs1")->trigger();
+            ASSERT_EQ(w.windowTitle(), "VELMOR - a");
+        }
+        if (c.changed) {
+            w.MemoSide->moveCursor(QTextCursor::End);
+            QTest::keyClick(w.MemoSide, Qt::Key_Return);
+            QTest::keyClicks(w.MemoSide, typed);
+            ASSERT_NE(AppSettings.ProjectModified, 0);
+        }
+        const auto before = StateOf(folder);
+
+        dialogs.shown.clear();
+        dialogs.fileDialogs.clear();
+        dialogs.QueueFiles({deck}, 2);
+        if (c.changed) {
+            dialogs.QueueAnswer(R::Yes);  // the save question
+            // Save As: first under the deck's name, which is refused.
+            dialogs.QueueFile(folder + (c.saved ? "/kept.emm" : "/a.emm"));
+        }
+        dialogs.QueueAnswer(R::Yes);  // the replace question
+        w.Simulate_RunBulk->trigger();
+        const QStringList texts = dialogs.Texts();
+
+        if (!c.saved) {
+            // Refused: nothing saved, nothing run.
+            ASSERT_EQ(texts.size(), 2) << texts.join('|').toStdString();
+            EXPECT_EQ(texts[0], "Do you want to save changes to " +
+                                    QString::fromLatin1(AppSettings.ProjectName) + "?");
+            EXPECT_EQ(texts[1], "Can't save file \"" + folder +
+                                    "/a.emm\": the bulk run replaces it with the project of the "
+                                    "deck " +
+                                    deck + "; nothing was saved. Choose another name.");
+            EXPECT_TRUE(StateOf(folder) == before);
+            EXPECT_NE(AppSettings.ProjectModified, 0);
+            EXPECT_TRUE(w.MemoSide->toPlainText().endsWith(typed));
+            continue;
+        }
+        const QString replace = texts.filter("would be replaced").value(0);
+        if (c.changed) {
+            ASSERT_GE(texts.size(), 2);
+            EXPECT_EQ(texts[0], "Do you want to save changes to a?\nThe bulk run replaces the "
+                                "files of a with the project of the deck " +
+                                    deck + ": Yes saves a under another name.");
+            // Saved under the other name, with the typed line.
+            ASSERT_EQ(dialogs.fileDialogs.size(), 2u);
+            EXPECT_TRUE(dialogs.fileDialogs[1].save);
+            QFile kept(folder + "/kept.txt");
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(kept.readAll().contains(typed.toUtf8()));
+            EXPECT_FALSE(replace.contains("open project")) << replace.toStdString();
+        } else {
+            EXPECT_TRUE(replace.contains("Among them is the open project a: the deck " + deck +
+                                         " replaces it."))
+                << replace.toStdString();
+        }
+        EXPECT_TRUE(replace.contains("    3 project settings, notes and wires (.emm, .txt, .wre)"))
+            << replace.toStdString();
+        EXPECT_EQ(texts.filter("completed"), QStringList{Completed(1, 1)})
+            << texts.join('|').toStdString();
+        // The old a.txt was replaced by the deck's notes, without the typed line.
+        QFile notes(folder + "/a.txt");
+        ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(notes.readAll().contains(typed.toUtf8()));
+    }
+}
+
+// File > Save and Save As over a project whose files are marked read-only
+// (mode 0444) ask first, naming them, as a plain editor does: No writes
+// nothing (every file's bytes and mode as before, the project still
+// changed); Yes saves and the files stay read-only.
+TEST_F(BulkRun, SaveOverReadOnlyFilesAsksFirst)
+{
+    using R = platform::MessageResult;
+    struct Case {
+        const char* name;
+        QStringList readOnly;  // of mine.emm, mine.txt, mine.wre
+        bool saveAs;           // Save As onto the project's own name
+        R answer;
+    };
+    const Case cases[] = {
+        {"settings read-only, No", {"mine.emm"}, false, R::No},
+        {"settings read-only, Yes", {"mine.emm"}, false, R::Yes},
+        {"all read-only, No", {"mine.emm", "mine.txt", "mine.wre"}, false, R::No},
+        {"all read-only, Yes", {"mine.emm", "mine.txt", "mine.wre"}, false, R::Yes},
+        {"notes read-only, Save As, No", {"mine.txt"}, true, R::No},
+        {"notes read-only, Save As, Yes", {"mine.txt"}, true, R::Yes},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.answers.clear();
+        dialogs.files.clear();
+        TForm_Main& w = StartBulkAfresh();
+        const QString folder = PathOf(QStringLiteral("readonly%1").arg(k++));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        AddWire();
+        w.MemoSide->setPlainText("first notes");
+        dialogs.QueueFile(folder + "/mine.emm");
+        w.findChild<QAction*>("SaveAs1")->trigger();
+        ASSERT_EQ(w.windowTitle(), "VELMOR - mine");
+        for (const QString& name : c.readOnly)
+            ASSERT_EQ(::chmod(QFile::encodeName(folder + '/' + name).constData(), 0444), 0);
+        w.MemoSide->setPlainText("second notes");
+        ASSERT_NE(AppSettings.ProjectModified, 0);
+        const auto before = StateOf(folder);
+
+        dialogs.shown.clear();
+        if (c.saveAs) {
+            dialogs.QueueFile(folder + "/mine.emm");
+            dialogs.QueueAnswer(R::Yes);  // "... already exists. Do you want to replace it?"
+        }
+        dialogs.QueueAnswer(c.answer);
+        w.findChild<QAction*>(c.saveAs ? "SaveAs1" : "Save1")->trigger();
+
+        const QStringList asked = dialogs.Texts().filter("read-only");
+        ASSERT_EQ(asked.size(), 1) << dialogs.Texts().join('|').toStdString();
+        QStringList quoted;
+        for (const QString& name : c.readOnly)
+            quoted << '"' + folder + '/' + name + '"';
+        EXPECT_EQ(asked.front(), c.readOnly.size() == 1
+                                     ? "The file " + quoted.front() +
+                                           " is read-only.\nReplace it anyway? It stays read-only."
+                                     : "These files of the project are read-only:\n" +
+                                           quoted.join('\n') +
+                                           "\nReplace them anyway? They stay read-only.");
+        const auto after = StateOf(folder);
+        if (c.answer != R::Yes) {
+            EXPECT_TRUE(after == before);
+            EXPECT_NE(AppSettings.ProjectModified, 0);
+            continue;
+        }
+        EXPECT_EQ(AppSettings.ProjectModified, 0);
+        ASSERT_TRUE(after.count("mine.txt"));
+        EXPECT_TRUE(after.at("mine.txt").bytes.contains("second notes"));
+        for (const auto& [name, state] : before) {
+            if (after.count(name)) {
+                EXPECT_EQ(after.at(name).mode, state.mode) << name.toStdString();
+            }
+        }
+    }
+}
+
+// A full disk while the decks' CSVs are written: no box per file; the end
+// box names every deck whose files are not all written and counts none of
+// them as run, and the notes and the log (where it can be written) name
+// each file not written with the system's reason. The projects are there.
+TEST_F(BulkRun, AFullDiskNamesEveryFileNotWrittenAndItsDeck)
+{
+    struct Case {
+        const char* name;
+        const char* full;     // the names written on the full device
+        QStringList missing;  // of each deck (after its base name)
+        bool logWritten;
+    };
+    const Case cases[] = {
+        {"far-field CSVs", "_FarField299800000.csv.tmp~", {"_FarField299800000.csv"}, true},
+        {"input impedances", "_Zin.csv.tmp~", {"_Zin.csv"}, true},
+        {"every CSV and the log",
+         ".tmp~",
+         {"_PowerBudget.csv", "_Zin.csv", "_FarField299800000.csv", "_EField299800000.csv",
+          "_HField299800000.csv"},
+         false},
+    };
+    const std::string noSpace = std::error_code(ENOSPC, std::generic_category()).message();
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.answers.clear();
+        TForm_Main& w = StartBulkAfresh();
+        SetBulkFieldListWriter({});
+        TForm_DataList dataList;
+        const QString folder = PathOf(QStringLiteral("full%1").arg(k++));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QStringList decks;
+        for (const char* name : {"/a.nec", "/b.nec"}) {
+            decks << folder + name;
+            QFile f(decks.back());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(kDipole);
+        }
+        dialogs.shown.clear();
+        {
+            testsupport::FullDisk full(c.full);
+            platform::ScopedFileOps layer(full);
+            dialogs.QueueFiles(decks, 2);
+            w.Simulate_RunBulk->trigger();
+        }
+        const QStringList texts = dialogs.Texts();
+        EXPECT_EQ(texts.filter("Can't save CSV file").size(), 0) << texts.join('|').toStdString();
+        ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
+        const QString perDeck = QStringLiteral(" (%1 file(s) not written)").arg(c.missing.size());
+        EXPECT_EQ(texts[0],
+                  "The bulk simulation was completed: 0 of 2 NEC file(s) run, 2 not complete "
+                  "(files not written); the notes " +
+                      (c.logWritten ? "and " + folder + "/BulkRun.log name them."
+                                    : QString("name them.")) +
+                      "\nNot complete:\n" + decks[0] + perDeck + '\n' + decks[1] + perDeck);
+        QStringList lines{"BULK RUN: 0 of 2 NEC file(s) run, 0 skipped, 2 not complete"};
+        for (const QString& deck : decks) {
+            const QString base = deck.left(deck.size() - 4);
+            EXPECT_TRUE(QFileInfo::exists(base + ".emm"));
+            for (const QString& suffix : c.missing) {
+                lines << "Not complete " + deck + ": not written " + base + suffix + ": " +
+                             QString::fromStdString(noSpace);
+                EXPECT_FALSE(QFileInfo::exists(base + suffix)) << suffix.toStdString();
+            }
+        }
+        const QString notes = w.MemoSide->toPlainText();
+        EXPECT_TRUE(notes.contains(lines.join('\n'))) << notes.toStdString();
+        if (c.logWritten) {
+            QFile log(folder + "/BulkRun.log");
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QString::fromUtf8(log.readAll()), lines.join('\n') + '\n');
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(folder + "/BulkRun.log"));
+            EXPECT_TRUE(notes.contains("Can't save the summary file " + folder +
+                                       "/BulkRun.log: " + QString::fromStdString(noSpace) + '.'))
+                << notes.toStdString();
+        }
+    }
+}
+
+// This test program again, on an offscreen screen of `width` x `height`,
+// running only `test` with `variable` set to `value` (the shards' variables
+// dropped, so that the one case runs). True when it ran and passed.
+bool RunOnScreen(const char* test, int width, int height, const char* variable,
+                 const QString& value, const QString& folder)
+{
+    const QString config = QDir(folder).filePath(QStringLiteral("screen.json"));
+    {
+        QFile f(config);
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.write(QStringLiteral("{\"screens\": [{\"name\": \"Laptop\", \"x\": 0, \"y\": 0, "
+                               "\"width\": %1, \"height\": %2, \"logicalDpi\": 96, "
+                               "\"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                    .arg(width)
+                    .arg(height)
+                    .toUtf8());
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_FILTER"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), "offscreen:configfile=" + config);
+    environment.insert(QString::fromLatin1(variable), value);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=") + QString::fromLatin1(test)});
+    return child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit &&
+           child.exitCode() == 0;
+}
+
+constexpr char kBoxTexts[] = "VELMOR_BULK_BOX_TEXTS";
+
+// The bulk run's question with 200 files there already, read-only ones and
+// decks not run, and its end box after decks that a full disk left
+// incomplete, shown as the program shows them on a 1280 x 720 laptop
+// screen: each box fits the screen with room for its title bar, and its
+// buttons are inside it. (The boxes are measured in a second run of this
+// program on an offscreen screen of that size; pictures of them go to the
+// temporary folder.)
+TEST_F(BulkRun, TheQuestionAndTheEndBoxFitA1280By720Screen)
+{
+    if (const char* texts = std::getenv(kBoxTexts)) {
+        // The second run: on the laptop's screen.
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        ASSERT_EQ(screen, QSize(1280, 720));
+        QFile f(QString::fromLocal8Bit(texts));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList boxes = QString::fromUtf8(f.readAll()).split(QChar(0x1e));
+        ASSERT_GE(boxes.size(), 2);
+        int i = 0;
+        for (const QString& text : boxes) {
+            SCOPED_TRACE(text.left(80).toStdString());
+            const auto box = platform::MakeMessageBox(
+                platform::MessageKind::Confirmation, QStringLiteral("VELMOR"), text,
+                i == 0 ? platform::MessageButtons::YesNo : platform::MessageButtons::Ok);
+            box->show();
+            QCoreApplication::processEvents();
+            box->grab().save(
+                QDir::temp().filePath(QStringLiteral("velmor_bulk_box_%1.png").arg(i++)));
+            // Room for the title bar above it.
+            EXPECT_LE(box->height(), 720 - 32);
+            EXPECT_LE(box->width(), 1280);
+            const QList<QAbstractButton*> buttons = box->findChildren<QAbstractButton*>();
+            ASSERT_FALSE(buttons.isEmpty());
+            for (QAbstractButton* b : buttons) {
+                if (!b->isVisible())
+                    continue;
+                const QRect at(b->mapTo(box.get(), QPoint(0, 0)), b->size());
+                EXPECT_TRUE(box->rect().contains(at)) << b->text().toStdString();
+            }
+            box->hide();
+        }
+        return;
+    }
+    // The question: 200 files over three decks, 20 read-only, and eight decks
+    // not run (twins and folders in the way).
+    StartBulk();
+    const QString folder = PathOf("laptop");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QStringList decks;
+    for (int d = 0; d < 3; ++d)
+        decks << folder + QStringLiteral("/deck-with-a-long-descriptive-name-%1.nec").arg(d);
+    for (int d = 0; d < 3; ++d)
+        decks << folder + QStringLiteral("/deck-with-a-long-descriptive-name-%1.NEC").arg(d);
+    for (int d = 0; d < 5; ++d) {
+        decks << folder + QStringLiteral("/in-the-way-%1.nec").arg(d);
+        ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("in-the-way-%1.emm").arg(d)));
+    }
+    for (const QString& deck : decks) {
+        QFile f(deck);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kDipole);
+    }
+    int made = 0;
+    for (int kind = 0; kind < 7 && made < 200; ++kind)
+        for (int d = 0; d < 3 && made < 200; ++d)
+            for (const QString& name : OutputNames(
+                     QStringLiteral("deck-with-a-long-descriptive-name-%1").arg(d), kind, 22)) {
+                if (made == 200)
+                    break;
+                QFile f(folder + '/' + name);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("old");
+                if (made++ < 20)
+                    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                     QFileDevice::ReadOther);
+            }
+    dialogs.QueueFiles(decks, 2);
+    dialogs.QueueAnswer(platform::MessageResult::No);
+    window->Simulate_RunBulk->trigger();
+    ASSERT_EQ(dialogs.Texts().size(), 1);
+    const QString question = dialogs.Texts().front();
+    ASSERT_TRUE(question.contains("200 files of those names")) << question.toStdString();
+    ASSERT_TRUE(question.contains("8 decks will not be run")) << question.toStdString();
+
+    // The end box of eight decks a full disk left incomplete.
+    const QString full = PathOf("full");
+    ASSERT_TRUE(QDir().mkpath(full));
+    QStringList fullDecks;
+    for (int d = 0; d < 8; ++d) {
+        fullDecks << full + QStringLiteral("/deck-with-a-long-descriptive-name-%1.nec").arg(d);
+        QFile f(fullDecks.back());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kDipole);
+    }
+    dialogs.shown.clear();
+    {
+        testsupport::FullDisk disk(".csv.tmp~");
+        platform::ScopedFileOps layer(disk);
+        dialogs.QueueFiles(fullDecks, 2);
+        window->Simulate_RunBulk->trigger();
+    }
+    ASSERT_EQ(dialogs.Texts().size(), 1) << dialogs.Texts().join('|').toStdString();
+    const QString end = dialogs.Texts().front();
+    ASSERT_TRUE(end.contains("8 not complete")) << end.toStdString();
+    ASSERT_TRUE(end.contains("... and 4 more")) << end.toStdString();
+
+    const QString texts = QDir(Folder()).filePath("boxes.txt");
+    QFile f(texts);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write((question + QChar(0x1e) + end).toUtf8());
+    f.close();
+    EXPECT_TRUE(RunOnScreen("BulkRun.TheQuestionAndTheEndBoxFitA1280By720Screen", 1280, 720,
+                            kBoxTexts, texts, Folder()));
+}
+
+// Files of a later deck's names that come while the run goes on are not
+// replaced: one made after the question, and a second name of a file an
+// earlier deck of the run wrote (as a folder that does not tell upper from
+// lower case shows one file under both names). The later deck is named as
+// not complete, each file with why; the files are as they came.
+TEST_F(BulkRun, AFileThatComesDuringTheRunIsNotReplaced)
+{
+    StartBulk();
+    SetBulkFieldListWriter([this](BulkFieldList, int, const QString& path, std::error_code&) {
+        QFile f(path);
+        const bool written = f.open(QIODevice::WriteOnly) && f.write("SEP=;\r\n") > 0;
+        f.close();
+        if (QFileInfo(path).fileName() == "a_HField299800000.csv") {
+            // After the question: a new file, and a second name.
+            QFile late(PathOf("b_EField299800000.csv"));
+            EXPECT_TRUE(late.open(QIODevice::WriteOnly));
+            late.write("came late");
+            EXPECT_EQ(::link(QFile::encodeName(PathOf("a_FarField299800000.csv")).constData(),
+                             QFile::encodeName(PathOf("b_FarField299800000.csv")).constData()),
+                      0);
+        }
+        return written;
+    });
+    Put("a.nec", kDipole);
+    Put("b.nec", kDipole);
+    RunBulk({"a.nec", "b.nec"});
+    ASSERT_EQ(dialogs.Texts().size(), 1) << dialogs.Texts().join('|').toStdString();
+    EXPECT_EQ(dialogs.Texts()[0],
+              "The bulk simulation was completed: 1 of 2 NEC file(s) run, 1 not complete (files "
+              "not written); the notes and " +
+                  PathOf("BulkRun.log") + " name them.\nNot complete:\n" + PathOf("b.nec") +
+                  " (2 file(s) not written)");
+    QFile log(PathOf("BulkRun.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()),
+              "BULK RUN: 1 of 2 NEC file(s) run, 0 skipped, 1 not complete\nNot complete " +
+                  PathOf("b.nec") + ": not written " + PathOf("b_FarField299800000.csv") +
+                  ": the deck a.nec of this run wrote a file of that name\nNot complete " +
+                  PathOf("b.nec") + ": not written " + PathOf("b_EField299800000.csv") +
+                  ": a file of that name came after the question before the run and was not "
+                  "replaced\n");
+    QFile late(PathOf("b_EField299800000.csv"));
+    ASSERT_TRUE(late.open(QIODevice::ReadOnly));
+    EXPECT_EQ(late.readAll(), QByteArray("came late"));
+    EXPECT_TRUE(Exists("b_HField299800000.csv"));
 }
 
 }  // namespace

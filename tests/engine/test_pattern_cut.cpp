@@ -341,7 +341,10 @@ TEST_F(PatternCut, RatiosOfEveryCutKindAndTiePattern)
                     EXPECT_FALSE(got[k]) << *got[k];
                     continue;
                 }
-                ASSERT_TRUE(got[k]);
+                if (!got[k]) {
+                    ADD_FAILURE() << "left out";
+                    continue;
+                }
                 if (c.ratios[k] == 0.0)
                     EXPECT_EQ(*got[k], 0.0);
                 else

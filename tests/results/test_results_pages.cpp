@@ -31,6 +31,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 
 using namespace resultstest;
 
@@ -448,6 +449,8 @@ struct CutOptionCase {
     CutGrid grid;
     std::vector<int> blankColumns;  // ratios the grid leaves out
 };
+
+void PrintTo(const CutOptionCase& c, std::ostream* os) { *os << c.label; }
 
 class FarFieldCuts : public FarFieldPass, public ::testing::WithParamInterface<CutOptionCase> {};
 

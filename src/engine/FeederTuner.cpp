@@ -4,6 +4,7 @@
 #include "engine/PatternCut.h"
 #include "settings/AppSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
@@ -155,16 +156,21 @@ complexd TunerInputImpedance(complexd ZL, const AppSettingsBlock& settings)
     }
 }
 
-CutRatios FrontToBackRatio(const complexd* const* ephi, const complexd* const* etheta,
-                           std::uint16_t phiCount, std::uint16_t thetaCount, std::uint8_t overPhi,
-                           std::uint16_t index, const AppSettingsBlock& settings, double tieShare)
-{
-    if (phiCount == 0 || thetaCount == 0)
-        return {};
-    if (overPhi ? index >= thetaCount : index >= phiCount)
-        return {};
+namespace {
 
-    const AppSettingsBlock& s = settings;
+// The samples of one cut of the grids, each with its power and its angle
+// round the cut's circle (FrontToBackRatio).
+struct CutSamples {
+    std::vector<double> power;
+    std::vector<double> angle;
+    double step = 0.0;
+    bool aboveGround = false;
+};
+
+CutSamples SampleCut(const complexd* const* ephi, const complexd* const* etheta,
+                     std::uint16_t phiCount, std::uint16_t thetaCount, std::uint8_t overPhi,
+                     std::uint16_t index, const AppSettingsBlock& s)
+{
     // Free space and the finite slab let the theta cut run all round; over
     // the other grounds only the upper half space is seen.
     const bool allRound = s.EnvironmentKind == 0 || (s.EnvironmentKind == 3 && s.FiniteSlab == 1);
@@ -177,21 +183,22 @@ CutRatios FrontToBackRatio(const complexd* const* ephi, const complexd* const* e
     // that of powers tied with the largest the front is the one the
     // far-field step names as the peak (FindPeak); each at its angle round
     // the cut's circle.
-    std::vector<double> P;
-    std::vector<double> angle;
-    double step = 0.0;
+    CutSamples cut;
+    cut.aboveGround = !overPhi && !allRound;
+    std::vector<double>& P = cut.power;
+    std::vector<double>& angle = cut.angle;
     if (overPhi) {
         for (std::size_t i = 0; i < phiCount; ++i) {
             P.push_back(power(i, index));
             angle.push_back(s.PhiStart + static_cast<double>(i) * s.PhiStep);
         }
-        step = phiCount > 1 ? s.PhiStep : 0.0;
+        cut.step = phiCount > 1 ? s.PhiStep : 0.0;
     } else {
         for (std::size_t i = 0; i < thetaCount; ++i) {
             P.push_back(power(index, i));
             angle.push_back(s.ThetaStart + static_cast<double>(i) * s.ThetaStep);
         }
-        step = thetaCount > 1 ? s.ThetaStep : 0.0;
+        cut.step = thetaCount > 1 ? s.ThetaStep : 0.0;
         // "Full 3D": the half-plane of the opposite azimuth continues the
         // circle, theta there counting the other way round.
         if (s.FarFieldOption == 0) {
@@ -203,13 +210,120 @@ CutRatios FrontToBackRatio(const complexd* const* ephi, const complexd* const* e
                 }
         }
     }
+    return cut;
+}
 
-    const CutBeam beam = FindCutBeam(P, angle, step, !overPhi && !allRound, tieShare);
-    const double front = P[beam.front];
+CutRatios RatiosOfBeam(const CutSamples& cut, const CutBeam& beam, double tieShare)
+{
+    const double front = cut.power[beam.front];
     CutRatios ratios;
     if (beam.rear)
-        ratios.frontToRear = FrontRatioDecibels(front, P[*beam.rear], tieShare);
+        ratios.frontToRear = FrontRatioDecibels(front, cut.power[*beam.rear], tieShare);
     if (beam.back)
-        ratios.frontToBack = FrontRatioDecibels(front, P[*beam.back], tieShare);
+        ratios.frontToBack = FrontRatioDecibels(front, cut.power[*beam.back], tieShare);
     return ratios;
+}
+
+bool InGrid(std::uint16_t phiCount, std::uint16_t thetaCount, std::uint8_t overPhi,
+            std::uint16_t index)
+{
+    return phiCount != 0 && thetaCount != 0 && (overPhi ? index < thetaCount : index < phiCount);
+}
+
+}  // namespace
+
+CutRatios FrontToBackRatio(const complexd* const* ephi, const complexd* const* etheta,
+                           std::uint16_t phiCount, std::uint16_t thetaCount, std::uint8_t overPhi,
+                           std::uint16_t index, const AppSettingsBlock& settings, double tieShare)
+{
+    if (!InGrid(phiCount, thetaCount, overPhi, index))
+        return {};
+    const CutSamples cut = SampleCut(ephi, etheta, phiCount, thetaCount, overPhi, index, settings);
+    const CutBeam beam = FindCutBeam(cut.power, cut.angle, cut.step, cut.aboveGround, tieShare);
+    return RatiosOfBeam(cut, beam, tieShare);
+}
+
+CutRatios PeakCutRatios(const complexd* const* ephi, const complexd* const* etheta,
+                        std::uint16_t phiCount, std::uint16_t thetaCount, std::uint8_t overPhi,
+                        std::uint16_t phiIndex, std::uint16_t thetaIndex,
+                        const AppSettingsBlock& settings, double tieShare)
+{
+    // The cut through the maximum given, with its own front.
+    const CutRatios first = FrontToBackRatio(ephi, etheta, phiCount, thetaCount, overPhi,
+                                             overPhi ? thetaIndex : phiIndex, settings, tieShare);
+    if (first.frontToRear && first.frontToBack)
+        return first;
+    if (phiCount == 0 || thetaCount == 0)
+        return first;
+
+    auto power = [&](std::size_t p, std::size_t t) {
+        return std::norm(ephi[p][t]) + std::norm(etheta[p][t]);
+    };
+    double largest = 0.0;
+    for (std::size_t p = 0; p < phiCount; ++p)
+        for (std::size_t t = 0; t < thetaCount; ++t)
+            largest = std::max(largest, power(p, t));
+    // A grid without power has no maximum to choose, and a direction not
+    // tied with the grid's largest none to tie with.
+    if (!(largest > 0.0) || !std::isfinite(largest) || phiIndex >= phiCount ||
+        thetaIndex >= thetaCount ||
+        !TiedWithLargest(power(phiIndex, thetaIndex), largest, tieShare))
+        return first;
+
+    // The other maxima tied with it, in the grid's order (phi outer, theta
+    // inner): the first whose cut holds both the rear and the back gives
+    // both ratios; where none does, each ratio is the first maximum's that
+    // has it (the one given before the others). Whether a front's cut holds
+    // them is a matter of the cut's angles alone, which are the same for
+    // every cut over phi, and for every cut over theta with or without the
+    // opposite half-plane: each front's answer is kept, so that a circle of
+    // maxima costs one look a place of the cut.
+    CutRatios chosen = first;
+    struct Holds {
+        bool known = false;
+        bool rear = false;
+        bool back = false;
+    };
+    // [opposite half-plane][front index]
+    std::vector<Holds> holds[2];
+    holds[0].resize(overPhi ? phiCount : thetaCount);
+    holds[1].resize(holds[0].size());
+    std::optional<std::uint16_t> sampled;
+    CutSamples cut;
+    const auto sampleAt = [&](std::uint16_t index) {
+        if (sampled != index) {
+            cut = SampleCut(ephi, etheta, phiCount, thetaCount, overPhi, index, settings);
+            sampled = index;
+        }
+    };
+    for (std::uint16_t p = 0; p < phiCount; ++p) {
+        // Over phi, every cut has the same angles; over theta, those that
+        // hold the opposite half-plane have twice the samples.
+        std::optional<bool> opposite;
+        for (std::uint16_t t = 0; t < thetaCount; ++t) {
+            if (!TiedWithLargest(power(p, t), largest, tieShare))
+                continue;
+            const std::uint16_t index = overPhi ? t : p;
+            const std::size_t front = overPhi ? p : t;
+            if (!opposite)
+                opposite = !overPhi && settings.FarFieldOption == 0 &&
+                           ExactlyOppositePhi(p, phiCount, settings.PhiStart, settings.PhiStep)
+                               .has_value();
+            Holds& known = holds[*opposite ? 1 : 0][front];
+            if (known.known && !(known.rear && known.back) && (!known.rear || chosen.frontToRear) &&
+                (!known.back || chosen.frontToBack))
+                continue;
+            sampleAt(index);
+            const CutBeam beam = CutBeamAt(cut.power, cut.angle, cut.step, cut.aboveGround, front);
+            known = {true, beam.rear.has_value(), beam.back.has_value()};
+            const CutRatios ratios = RatiosOfBeam(cut, beam, tieShare);
+            if (ratios.frontToRear && ratios.frontToBack)
+                return ratios;
+            if (!chosen.frontToRear)
+                chosen.frontToRear = ratios.frontToRear;
+            if (!chosen.frontToBack)
+                chosen.frontToBack = ratios.frontToBack;
+        }
+    }
+    return chosen;
 }

@@ -82,3 +82,17 @@ CutRatios FrontToBackRatio(const complexd* const* ephi, const complexd* const* e
                            std::uint16_t phiCount, std::uint16_t thetaCount, std::uint8_t overPhi,
                            std::uint16_t index, const AppSettingsBlock& settings,
                            double tieShare = kPatternTieFloor);
+
+// The ratios of the cut through the pattern's maximum at (phiIndex,
+// thetaIndex): overPhi = 1 the cut over phi at its theta, 0 the cut over
+// theta at its phi, as FrontToBackRatio takes them. Where that cut leaves a
+// ratio out and other directions of the grid hold maxima tied with it
+// (within `tieShare`: a dipole's circle, the zenith every phi row holds),
+// the cut through the first of them in the grid's order (phi outer, theta
+// inner), as its front, whose cut holds both the rear and the back gives
+// both ratios; where none does, each ratio is that of the first maximum
+// whose cut holds its direction, and left out only where none holds it.
+CutRatios PeakCutRatios(const complexd* const* ephi, const complexd* const* etheta,
+                        std::uint16_t phiCount, std::uint16_t thetaCount, std::uint8_t overPhi,
+                        std::uint16_t phiIndex, std::uint16_t thetaIndex,
+                        const AppSettingsBlock& settings, double tieShare = kPatternTieFloor);

@@ -67,21 +67,32 @@ GridPeak FindGridPeak(std::span<const complexd> ePhi, std::span<const complexd> 
 CutBeam FindCutBeam(std::span<const double> power, std::span<const double> angle, double step,
                     bool aboveGround, double tieShare)
 {
-    CutBeam beam;
     const std::size_t n = std::min(power.size(), angle.size());
     if (n == 0)
+        return {};
+    double largest = power[0];
+    for (std::size_t i = 1; i < n; ++i)
+        largest = std::max(largest, power[i]);
+    std::size_t front = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (TiedWithLargest(power[i], largest, tieShare)) {
+            front = i;
+            break;
+        }
+    return CutBeamAt(power, angle, step, aboveGround, front);
+}
+
+CutBeam CutBeamAt(std::span<const double> power, std::span<const double> angle, double step,
+                  bool aboveGround, std::size_t frontIndex)
+{
+    CutBeam beam;
+    const std::size_t n = std::min(power.size(), angle.size());
+    if (frontIndex >= n)
         return beam;
     step = std::isfinite(step) ? std::abs(step) : 0.0;
     const double tolerance = step > 0.0 ? 1e-6 * step : 1e-9;
 
-    double largest = power[0];
-    for (std::size_t i = 1; i < n; ++i)
-        largest = std::max(largest, power[i]);
-    for (std::size_t i = 0; i < n; ++i)
-        if (TiedWithLargest(power[i], largest, tieShare)) {
-            beam.front = i;
-            break;
-        }
+    beam.front = frontIndex;
     const double front = angle[beam.front];
 
     for (std::size_t i = 0; i < n; ++i)

@@ -74,6 +74,11 @@ struct CutBeam {
 CutBeam FindCutBeam(std::span<const double> power, std::span<const double> angle, double step,
                     bool aboveGround, double tieShare);
 
+// The beam of the same cut with the sample `frontIndex` as its front (one of
+// tied maxima, say); an empty beam where the cut holds no such sample.
+CutBeam CutBeamAt(std::span<const double> power, std::span<const double> angle, double step,
+                  bool aboveGround, std::size_t frontIndex);
+
 // The ratio in dB of the front's power to `other`; 0 where `other` is the
 // front's within `tieShare` (or larger, as a power tied with the front can
 // be) and where `other` is 0.

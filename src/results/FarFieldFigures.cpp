@@ -108,18 +108,18 @@ FarFieldFigures ComputeFarFieldFigures(const PowerRecord& record, const std::vec
         if (integral > 0.0 && std::isfinite(error))
             figures.sphereError = std::max(kSphereTolerance, std::abs(error / integral));
     }
-    if (s.FarFieldOption == 0 || s.FarFieldOption == 2) {
-        const std::uint16_t index =
-            NearestGridIndex(record.ThetaOfMax, s.ThetaStart, s.ThetaStep, thetaCount);
-        figures.horizontal = FrontToBackRatio(ePhiRows.data(), eThetaRows.data(), phiCount,
-                                              thetaCount, 1, index, AppSettings, tieShare);
-    }
-    if (s.FarFieldOption == 0 || s.FarFieldOption == 1) {
-        const std::uint16_t index =
-            NearestGridIndex(record.PhiOfMax, s.PhiStart, s.PhiStep, phiCount);
-        figures.vertical = FrontToBackRatio(ePhiRows.data(), eThetaRows.data(), phiCount,
-                                            thetaCount, 0, index, AppSettings, tieShare);
-    }
+    // Both cuts through the maximum, whatever the far-field option: a cut
+    // the grid does not hold (one sample of it, or not the half turn or the
+    // back a ratio needs) leaves its ratios out, rather than showing a 0 dB
+    // no direction of the pattern gives.
+    const std::uint16_t phiIndex =
+        NearestGridIndex(record.PhiOfMax, s.PhiStart, s.PhiStep, phiCount);
+    const std::uint16_t thetaIndex =
+        NearestGridIndex(record.ThetaOfMax, s.ThetaStart, s.ThetaStep, thetaCount);
+    figures.horizontal = PeakCutRatios(ePhiRows.data(), eThetaRows.data(), phiCount, thetaCount, 1,
+                                       phiIndex, thetaIndex, AppSettings, tieShare);
+    figures.vertical = PeakCutRatios(ePhiRows.data(), eThetaRows.data(), phiCount, thetaCount, 0,
+                                     phiIndex, thetaIndex, AppSettings, tieShare);
     return figures;
 }
 
@@ -244,13 +244,18 @@ QString LeftOutRatiosNote()
         if (leftOut[k].isEmpty())
             continue;
         const bool rear = k % 2 == 0;
+        // A cut of one direction (a single cut's other, a single point)
+        // holds neither; the words hold for it too, and for every maximum
+        // tied with the first (PeakCutRatios).
         const QString why =
             rear ? QStringLiteral("the far-field grid does not cover the half turn behind the "
                                   "maximum in the cut %1 of the maximum (above a ground: the "
-                                  "side of the zenith away from it)")
+                                  "side of the zenith away from it), nor behind any maximum "
+                                  "tied with it")
                  : QStringLiteral("the direction opposite the maximum in the cut %1 of the "
                                   "maximum is no direction of the far-field grid (above a ground: "
-                                  "it lies under the horizon for a maximum above it)");
+                                  "it lies under the horizon for a maximum above it), nor that "
+                                  "opposite any maximum tied with it");
         notes << QStringLiteral("%1 is left out at %2 %3: %4.")
                      .arg(QLatin1String(kNames[k]), leftOut[k].join(QStringLiteral(", ")), unit,
                           why.arg(QLatin1String(kCuts[k / 2])));

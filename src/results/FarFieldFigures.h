@@ -22,11 +22,12 @@ struct FarFieldFigures {
     double radiated = 0.0;       // RadiatedPower of the record, W
     // Front-to-rear and front-to-back ratios in dB of the cut over phi
     // through the maximum's theta (horizontal) and of the cut over theta
-    // through its phi (vertical); none where the grid does not hold the
-    // direction a ratio needs (FrontToBackRatio, LeftOutRatiosNote); 0 for
-    // a cut the far-field option leaves out.
-    CutRatios horizontal{0.0, 0.0};
-    CutRatios vertical{0.0, 0.0};
+    // through its phi (vertical), of whichever tied maximum holds them
+    // (PeakCutRatios); none where the grid does not hold the direction a
+    // ratio needs, a cut of one direction (a single cut's other) included
+    // (LeftOutRatiosNote).
+    CutRatios horizontal;
+    CutRatios vertical;
     // The error of each ratio above, in dB: two powers', each of them
     // carrying its rounding and twice the currents' rounding error
     // (CurrentsRoundingError, at most the 1 % a solve keeps its currents

@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <random>
@@ -109,27 +111,27 @@ Grids Fill(const Grid& g, const Field& field, double noise, std::mt19937_64& dra
 }
 
 // The peak and the ratios of the cuts through it, as the results grid takes
-// them: the cut over phi at the peak's theta ("Full 3D" and "Horizontal")
-// and the cut over theta at its phi ("Full 3D" and "Vertical").
+// them, whatever the far-field option: the cut over phi at the peak's theta
+// and the cut over theta at its phi, of whichever maximum tied with the
+// peak holds their directions.
 struct Figures {
     GridPeak peak;
-    CutRatios horizontal{0.0, 0.0};
-    CutRatios vertical{0.0, 0.0};
+    CutRatios horizontal;
+    CutRatios vertical;
 };
 
 Figures FiguresOf(const Grid& g, const Grids& grids)
 {
     Figures f;
     f.peak = FindGridPeak(grids.ePhi, grids.eTheta, g.thetaCount, kPatternTieFloor);
-    const auto ratio = [&](std::uint8_t overPhi, std::size_t index) {
-        return FrontToBackRatio(grids.phiRows.data(), grids.thetaRows.data(), g.phiCount,
-                                g.thetaCount, overPhi, static_cast<std::uint16_t>(index),
-                                AppSettings, kPatternTieFloor);
+    const auto ratios = [&](std::uint8_t overPhi) {
+        return PeakCutRatios(grids.phiRows.data(), grids.thetaRows.data(), g.phiCount, g.thetaCount,
+                             overPhi, static_cast<std::uint16_t>(f.peak.phiIndex),
+                             static_cast<std::uint16_t>(f.peak.thetaIndex), AppSettings,
+                             kPatternTieFloor);
     };
-    if (g.option == 0 || g.option == 2)
-        f.horizontal = ratio(1, f.peak.thetaIndex);
-    if (g.option == 0 || g.option == 1)
-        f.vertical = ratio(0, f.peak.phiIndex);
+    f.horizontal = ratios(1);
+    f.vertical = ratios(0);
     return f;
 }
 
@@ -198,20 +200,25 @@ TEST_F(PatternCut, SymmetricPatternsKeepTheirPeakAndRatiosUnderRounding)
         {"x loop", xLoop, kFullSphereTurnLessStep, kAll},
         // The peak at the horizon: its back is the opposite horizon.
         {"z dipole", zDipole, kUpperHalfOverGround, kAll},
-        // The peak at the zenith: its back, the nadir, is below the ground.
-        {"y dipole", yDipole, kUpperHalfOverGround, {1, 1, 1, 0}},
-        {"x loop", xLoop, kUpperHalfOverGround, {1, 1, 1, 0}},
+        // The peak at the zenith: its back, the nadir, is below the ground;
+        // that of the maximum tied with it on the horizon is the opposite
+        // horizon.
+        {"y dipole", yDipole, kUpperHalfOverGround, kAll},
+        {"x loop", xLoop, kUpperHalfOverGround, kAll},
         // Free space seen over the upper half only: the cut over theta is
-        // half a circle, through the zenith.
-        {"y dipole", yDipole, kUpperHalfInFreeSpace, {1, 1, 0, 0}},
+        // half a circle, through the zenith; a maximum on the horizon has
+        // its back on it, none the half turn behind it.
+        {"y dipole", yDipole, kUpperHalfInFreeSpace, {1, 1, 0, 1}},
         {"z loop", zLoop, kUpperHalfInFreeSpace, {1, 1, 0, 1}},
         // One cut over theta from 0 to 180 degrees: the back of the
-        // horizon's maximum and its rear lie in the other half-plane.
-        {"half-wave z dipole", HalfWave, kVerticalHalfCircle, {1, 1, 0, 0}},
-        {"z dipole", zDipole, kVerticalHalfCircle, {1, 1, 0, 0}},
-        {"x dipole", xDipole, kVerticalHalfCircle, {1, 1, 0, 1}},
-        {"z dipole", zDipole, kHorizontalCut, kAll},
-        {"y loop", Loop({0, 1, 0}), kHorizontalCut, kAll},
+        // horizon's maximum and its rear lie in the other half-plane; the
+        // cut over phi is one direction.
+        {"half-wave z dipole", HalfWave, kVerticalHalfCircle, {0, 0, 0, 0}},
+        {"z dipole", zDipole, kVerticalHalfCircle, {0, 0, 0, 0}},
+        {"x dipole", xDipole, kVerticalHalfCircle, {0, 0, 0, 1}},
+        // One cut over phi: the cut over theta is one direction.
+        {"z dipole", zDipole, kHorizontalCut, {1, 1, 0, 0}},
+        {"y loop", Loop({0, 1, 0}), kHorizontalCut, {1, 1, 0, 0}},
     };
     std::mt19937_64 draw(1609);
     for (const Case& c : cases) {
@@ -234,6 +241,114 @@ TEST_F(PatternCut, SymmetricPatternsKeepTheirPeakAndRatiosUnderRounding)
                 if (c.shown[k] >= 0) {
                     EXPECT_EQ(ratios[k].has_value(), c.shown[k] == 1);
                 }
+            }
+        }
+    }
+}
+
+// A pattern of power `power`(theta, phi) (radians), all of it in E-theta.
+Field PowerPattern(std::function<double(double, double)> power)
+{
+    return [power](double t, double p, complexd& ePhi, complexd& eTheta) {
+        ePhi = 0.0;
+        eTheta = std::sqrt(power(t, p));
+    };
+}
+
+const Grid kFullSphereCustom{"full sphere, custom", 0, 3, 0, 10, 36, 0, 10, 19};
+const Grid kVerticalFullTurn{"one cut over theta -180..175", 0, 1, 0, 0, 1, -180, 5, 72};
+const Grid kSinglePoint{"single direction", 0, 0, 0, 0, 1, 90, 0, 1};
+const Grid kQuarter{"phi and theta 0..90", 0, 0, 0, 10, 10, 0, 10, 10};
+
+// The ratios of every kind of cut through the maximum and of every way
+// maxima tie, each power also moved by a relative 1e-13 (seeded) as
+// another machine's sums move it: a ratio is the grid's where it holds
+// its directions, of whichever maximum tied with the peak holds them
+// (the first in the grid's order), left out only where none does, and 0
+// never stands for a ratio left out.
+TEST_F(PatternCut, RatiosOfEveryCutKindAndTiePattern)
+{
+    constexpr double kOut = std::numeric_limits<double>::quiet_NaN();
+    // A beam along +x whose rear maximum lies a quarter turn off it and
+    // whose back is its floor.
+    const Field beam = PowerPattern([](double t, double p) {
+        const double c = (1.0 + std::sin(t) * std::cos(p)) / 2.0;
+        return c * c + 0.01;
+    });
+    const double rear = 10.0 * std::log10(1.01 / 0.26);
+    const double back = 10.0 * std::log10(1.01 / 0.01);
+    // The same along +z: one direction, which every phi row holds.
+    const Field zenithBeam = PowerPattern([](double t, double) {
+        const double c = (1.0 + std::cos(t)) / 2.0;
+        return c * c + 0.01;
+    });
+    // A maximum at the zenith tied with maxima on the horizon at phi 90 and
+    // 180, whose backs (phi 270 and 0) hold a tenth and a fifth of it.
+    const Field zenithAndHorizon = PowerPattern([](double t, double p) {
+        const int phi = static_cast<int>(std::lround(p / kDeg)) % 360;
+        const double g = phi == 90 || phi == 180 ? 1.0 : phi == 270 ? 0.1 : phi == 0 ? 0.2 : 0.5;
+        return std::max(std::cos(t) * std::cos(t), std::sin(t) * std::sin(t) * g);
+    });
+    struct Case {
+        const char* name;
+        Field field;
+        const Grid& grid;
+        std::array<double, 4> ratios;  // F/R H, F/B H, F/R V, F/B V; NaN left out
+    };
+    const Case cases[] = {
+        {"unique maximum", beam, kFullSphere, {rear, back, rear, back}},
+        // "Custom": the cut over theta is its half-plane alone.
+        {"unique maximum", beam, kFullSphereCustom, {rear, back, kOut, kOut}},
+        // One cut over theta: no cut over phi; over half a circle, the back
+        // and the half turn behind the horizon lie off it.
+        {"unique maximum", beam, kVerticalHalfCircle, {kOut, kOut, kOut, kOut}},
+        {"unique maximum", beam, kVerticalFullTurn, {kOut, kOut, rear, back}},
+        {"unique maximum", beam, kHorizontalCut, {rear, back, kOut, kOut}},
+        {"unique maximum", beam, kSinglePoint, {kOut, kOut, kOut, kOut}},
+        // Over a ground the rear of the horizon is the other side of the
+        // zenith, whose largest is the zenith.
+        {"unique maximum", beam, kUpperHalfOverGround, {rear, back, rear, back}},
+        {"unique maximum", beam, kUpperHalfInFreeSpace, {rear, back, kOut, back}},
+        // The zenith, a cut over phi of one direction: 0 dB; its back is
+        // the nadir.
+        {"zenith of every row",
+         zenithBeam,
+         kFullSphere,
+         {0.0, 0.0, 10.0 * std::log10(1.01 / 0.26), 10.0 * std::log10(1.01 / 0.01)}},
+        {"zenith of every row", zenithBeam, kUpperHalfInFreeSpace, {0.0, 0.0, kOut, kOut}},
+        // Tied maxima on the y-z circle and at the zenith: the first whose
+        // back lies on the grid is on the horizon at phi 90.
+        {"x dipole, tied", Dipole({1, 0, 0}), kUpperHalfInFreeSpace, {0.0, 0.0, kOut, 0.0}},
+        {"zenith and horizon, tied", zenithAndHorizon, kUpperHalfOverGround, {0.0, 0.0, 0.0, 10.0}},
+        {"zenith and horizon, tied", zenithAndHorizon, kFullSphere, {0.0, 0.0, 0.0, 0.0}},
+        // Tied maxima none of whose backs or rears lies on the grid.
+        {"z dipole, tied", Dipole({0, 0, 1}), kQuarter, {kOut, kOut, kOut, kOut}},
+        {"z dipole, tied", Dipole({0, 0, 1}), kVerticalHalfCircle, {kOut, kOut, kOut, kOut}},
+    };
+    std::mt19937_64 draw(4404);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " on the " + c.grid.name);
+        Use(c.grid);
+        for (const double noise : {0.0, 1e-13, 1e-13, 1e-13}) {
+            SCOPED_TRACE(noise);
+            const Figures f = FiguresOf(c.grid, Fill(c.grid, c.field, noise, draw));
+            const std::array<std::optional<double>, 4> got = {
+                f.horizontal.frontToRear, f.horizontal.frontToBack, f.vertical.frontToRear,
+                f.vertical.frontToBack};
+            for (std::size_t k = 0; k < got.size(); ++k) {
+                SCOPED_TRACE(k);
+                if (std::isnan(c.ratios[k])) {
+                    EXPECT_FALSE(got[k]) << *got[k];
+                    continue;
+                }
+                if (!got[k]) {
+                    ADD_FAILURE() << "left out";
+                    continue;
+                }
+                if (c.ratios[k] == 0.0)
+                    EXPECT_EQ(*got[k], 0.0);
+                else
+                    EXPECT_NEAR(*got[k], c.ratios[k], 1e-9);
             }
         }
     }

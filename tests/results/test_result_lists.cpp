@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -260,15 +261,67 @@ TEST_F(PowerBudget, CutsGoThroughTheGridValueNearestTheMaximum)
     EXPECT_EQ(t.Value(21, 0), FormatNumber(Ratios(0, 1).imag()));
 }
 
-TEST_F(PowerBudget, VerticalOptionLeavesTheHorizontalCutAndTheBalanceOut)
+TEST_F(PowerBudget, VerticalOptionLeavesTheBalanceOut)
 {
     AppSettings.FarFieldOption = 1;
     const ResultTable t = PowerBudgetTable();
     // The vertical cut of one phi row is half a circle: the rear of its
-    // maximum lies off the grid (NaN, "---"); its back lies on it.
+    // maximum lies off the grid (NaN, "---"); its back lies on it. The cut
+    // over phi is the grid's, which holds it whole.
     ASSERT_TRUE(std::isnan(Ratios(0, 1).real()));
     EXPECT_EQ(Row(t, 0, 18, 6),
-              (QStringList{"0", "0", "---", FormatNumber(Ratios(0, 1).imag()), "NN", "NN"}));
+              (QStringList{FormatNumber(Ratios(1, 2).real()), FormatNumber(Ratios(1, 2).imag()),
+                           "---", FormatNumber(Ratios(0, 1).imag()), "NN", "NN"}));
+}
+
+// A grid of one cut: the other cut is one direction, and its ratios are
+// left out ("---"), never 0 dB.
+TEST_F(PowerBudget, RatiosOfACutOfOneDirectionAreLeftOut)
+{
+    struct Case {
+        const char* name;
+        std::int32_t option;
+        bool phiRow;  // the phi 0 row alone, else the theta 90 column alone
+        std::array<bool, 4> leftOut;
+    };
+    const Case cases[] = {
+        {"one cut over theta", 1, true, {true, true, true, false}},
+        {"one cut over theta, Full 3D", 0, true, {true, true, true, false}},
+        {"one cut over phi", 2, false, {false, false, true, true}},
+    };
+    const std::vector<complexd> sphereEPhi = ePhi;
+    const std::vector<complexd> sphereETheta = eTheta;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppSettings.FarFieldOption = c.option;
+        ePhi.clear();
+        eTheta.clear();
+        for (int k = 0; k < 25; ++k)
+            if (c.phiRow ? k < 5 : k % 5 == 2) {
+                ePhi.push_back(sphereEPhi[k]);
+                eTheta.push_back(sphereETheta[k]);
+            }
+        if (c.phiRow)
+            SetFarFieldGrid(0, 90, 0, 0, 45, 180);
+        else
+            SetFarFieldGrid(0, 90, 360, 90, 45, 90);
+        const std::uint16_t phiCount = c.phiRow ? 1 : 5;
+        const std::uint16_t thetaCount = c.phiRow ? 5 : 1;
+        WriteFarField(ResultFileName::Ephi, phiCount, thetaCount, {ePhi});
+        WriteFarField(ResultFileName::Etheta, phiCount, thetaCount, {eTheta});
+        const ResultTable t = PowerBudgetTable();
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(k);
+            const QString cell = t.Value(18 + k, 0).trimmed();
+            if (c.leftOut[k]) {
+                EXPECT_EQ(cell, "---");
+            } else {
+                bool number = false;
+                cell.toDouble(&number);
+                EXPECT_TRUE(number) << cell.toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(PowerBudget, SetInputPowerScalesLossesAndDensitiesButNotTheRatios)
@@ -355,19 +408,16 @@ INSTANTIATE_TEST_SUITE_P(Environments, PowerBudgetEnvironment,
                          });
 
 // The figures the power budget and the results page share, from one record:
-// A Savg, A Speak, Pin - Ploss, and only the cuts the far-field option keeps.
-TEST_F(PowerBudget, FarFieldFiguresOfARecordFollowTheFarFieldOption)
+// A Savg, A Speak, Pin - Ploss, and the cuts the grid holds whatever the
+// far-field option (the cut over theta is its half-plane but with "Full
+// 3D").
+TEST_F(PowerBudget, FarFieldFiguresOfARecordAreTheGridsCuts)
 {
     ASSERT_NE(Ratios(1, 2), complexd(0.0, 0.0));
     ASSERT_NE(Ratios(0, 1), complexd(0.0, 0.0));
-    struct Case {
-        std::int32_t option;
-        bool horizontal;
-        bool vertical;
-    };
-    for (const Case c : {Case{0, true, true}, Case{1, false, true}, Case{2, true, false}}) {
-        SCOPED_TRACE(c.option);
-        AppSettings.FarFieldOption = c.option;
+    for (const std::int32_t option : {0, 1, 2, 3}) {
+        SCOPED_TRACE(option);
+        AppSettings.FarFieldOption = option;
         const FarFieldFigures f = ComputeFarFieldFigures(power, ePhi, eTheta, 5, 5);
         EXPECT_DOUBLE_EQ(f.sphereAverage, 8.5);
         EXPECT_DOUBLE_EQ(f.peakEirp, 30.0);
@@ -378,12 +428,11 @@ TEST_F(PowerBudget, FarFieldFiguresOfARecordFollowTheFarFieldOption)
             return QStringList{r.frontToRear ? FormatNumber(*r.frontToRear) : "---",
                                r.frontToBack ? FormatNumber(*r.frontToBack) : "---"};
         };
-        const auto expected = [&](bool cut, complexd ratios) {
-            return cut ? QStringList{text(ratios.real()), text(ratios.imag())}
-                       : QStringList{"0", "0"};
+        const auto expected = [&](complexd ratios) {
+            return QStringList{text(ratios.real()), text(ratios.imag())};
         };
-        EXPECT_EQ(shown(f.horizontal), expected(c.horizontal, Ratios(1, 2)));
-        EXPECT_EQ(shown(f.vertical), expected(c.vertical, Ratios(0, 1)));
+        EXPECT_EQ(shown(f.horizontal), expected(Ratios(1, 2)));
+        EXPECT_EQ(shown(f.vertical), expected(Ratios(0, 1)));
     }
 }
 

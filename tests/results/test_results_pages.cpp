@@ -27,9 +27,11 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 
 using namespace resultstest;
 
@@ -437,31 +439,83 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
+// The grid of a case: the fixture's whole sphere, its phi 0 row alone (a
+// cut over theta) or its theta 90 column alone (a cut over phi).
+enum class CutGrid { Sphere, PhiRow, ThetaColumn };
+
 struct CutOptionCase {
     const char* label;
     std::int32_t farFieldOption;
     std::int32_t environment;
-    std::vector<int> zeroColumns;
+    CutGrid grid;
+    std::vector<int> blankColumns;  // ratios the grid leaves out
 };
+
+void PrintTo(const CutOptionCase& c, std::ostream* os) { *os << c.label; }
 
 class FarFieldCuts : public FarFieldPass, public ::testing::WithParamInterface<CutOptionCase> {};
 
-TEST_P(FarFieldCuts, RatiosOutsideTheCutsAreZero)
+// Whatever the far-field option, the ratios of a cut are the grid's where it
+// holds their directions and blank where it does not: a cut of one
+// direction (a single cut's other) shows neither, never 0 dB, and neither
+// chart takes a point of it.
+TEST_P(FarFieldCuts, RatiosAreTheGridsCutsWhateverTheOption)
 {
     const CutOptionCase& c = GetParam();
     AppSettings.FarFieldOption = c.farFieldOption;
     AppSettings.EnvironmentKind = c.environment;
-    WriteFiles();
+    std::uint16_t phiCount = 5;
+    std::uint16_t thetaCount = 5;
+    if (c.grid == CutGrid::PhiRow) {
+        SetFarFieldGrid(0, 90, 0, 0, 45, 180);
+        ePhi.resize(5);
+        eTheta.resize(5);
+        phiCount = 1;
+    } else if (c.grid == CutGrid::ThetaColumn) {
+        SetFarFieldGrid(0, 90, 360, 90, 45, 90);
+        std::vector<complexd> phiColumn, thetaColumn;
+        for (int p = 0; p < 5; ++p) {
+            phiColumn.push_back(ePhi[5 * p + 2]);
+            thetaColumn.push_back(eTheta[5 * p + 2]);
+        }
+        ePhi = phiColumn;
+        eTheta = thetaColumn;
+        thetaCount = 1;
+    }
+    WriteFiles(phiCount, thetaCount);
     pages->Refresh(false);
-    for (int column : c.zeroColumns)
-        EXPECT_EQ(grid->Cells(column, 2), "0") << column;
+    // The record's maximum, theta 90 and phi 90, in the grid.
+    const std::uint16_t thetaIndex = thetaCount == 5 ? 2 : 0;
+    const std::uint16_t phiIndex = phiCount == 5 ? 1 : 0;
+    const complexd h = Ratios(phiCount, thetaCount, 1, thetaIndex);
+    const complexd v = Ratios(phiCount, thetaCount, 0, phiIndex);
+    const double expected[4] = {h.real(), h.imag(), v.real(), v.imag()};
+    for (int k = 0; k < 4; ++k) {
+        const int column = 9 + k;
+        SCOPED_TRACE(column);
+        const bool blank =
+            std::find(c.blankColumns.begin(), c.blankColumns.end(), column) != c.blankColumns.end();
+        EXPECT_EQ(std::isnan(expected[k]), blank);
+        EXPECT_EQ(grid->Cells(column, 2), blank ? QString(" ") : FormatNumber(expected[k]));
+    }
+    // The chart of the horizontal cut (the page's default) takes what is shown.
+    const bool hBlank = std::isnan(expected[0]);
+    EXPECT_EQ(pages->Filled(7).Count(), hBlank ? 0 : 1);
+    EXPECT_EQ(pages->Filled(8).Count(), std::isnan(expected[1]) ? 0 : 1);
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
 const CutOptionCase kCutOptionCases[] = {
-    {"vertical", 1, 0, {9, 10}},
-    {"horizontal", 2, 0, {11, 12}},
-    {"custom", 3, 0, {9, 10, 11, 12}},
+    // The whole sphere: the cut over theta of every option but "Full 3D"
+    // is its half-plane, whose rear is off the grid.
+    {"full_3d", 0, 0, CutGrid::Sphere, {}},
+    {"vertical", 1, 0, CutGrid::Sphere, {11}},
+    {"horizontal", 2, 0, CutGrid::Sphere, {11}},
+    {"custom", 3, 0, CutGrid::Sphere, {11}},
+    {"vertical_one_cut", 1, 0, CutGrid::PhiRow, {9, 10, 11}},
+    {"full_3d_one_cut_over_theta", 0, 0, CutGrid::PhiRow, {9, 10, 11}},
+    {"horizontal_one_cut", 2, 0, CutGrid::ThetaColumn, {11, 12}},
+    {"horizontal_one_cut_over_ground", 2, 1, CutGrid::ThetaColumn, {11, 12}},
 };
 INSTANTIATE_TEST_SUITE_P(Options, FarFieldCuts, ::testing::ValuesIn(kCutOptionCases),
                          PageLabelName<CutOptionCase>);

@@ -280,6 +280,8 @@ private:
         bool enlarged = false;
     };
     ChartParts charts_[4];
+    // The plot area width each chart's frequency labels were last fitted to.
+    double fittedWidth_[4] = {};
     ChartSeries filled_[6];
     int marksEvery_ = 3;
     int rescaleHolds_ = 0;

@@ -457,6 +457,13 @@ void ResultsPages::BuildCharts(QWidget* tab)
             },
             Qt::QueuedConnection);
 
+        p.empty = new QLabel(p.view);
+        p.empty->setObjectName(QStringLiteral("Label_ChartEmpty%1").arg(i + 1));
+        p.empty->setAlignment(Qt::AlignCenter);
+        p.empty->setWordWrap(true);
+        p.empty->setAttribute(Qt::WA_TransparentForMouseEvents);
+        p.empty->hide();
+
         p.box = new QCheckBox(p.view);
         p.box->setObjectName(QStringLiteral("CheckBox_Chart%1").arg(i + 1));
         p.box->setToolTip(QStringLiteral("Maximize"));
@@ -606,6 +613,7 @@ void ResultsPages::PlaceCharts()
     for (int i = 0; i < 4; ++i) {
         ChartParts& p = charts_[i];
         p.view->setGeometry(p.enlarged ? GroupBox_Charts->rect() : places[i]);
+        p.empty->setGeometry(p.view->rect().adjusted(60, 40, -60, -60));
         const QSize boxSize = p.box->sizeHint();
         p.box->setGeometry(p.view->width() - boxSize.width() - 4, 4, boxSize.width(),
                            boxSize.height());
@@ -1404,7 +1412,25 @@ void ResultsPages::Rescale(int index)
         FollowTicks(p.right, p.left);
     }
     const bool logarithmic = p.bottom->type() == QAbstractAxis::AxisTypeLogValue;
-    if (range(p.series, false, lo, hi) && (!logarithmic || lo > 0.0)) {
+    // A chart with no point of a run that has frequencies (the ratio chart
+    // whose every ratio is left out) spans the run's frequencies, those of
+    // the other charts, and says why it is empty.
+    std::vector<QLineSeries*> everySeries;
+    for (const ChartParts& other : charts_)
+        everySeries.insert(everySeries.end(), other.series.begin(), other.series.end());
+    double runLo = 0.0;
+    double runHi = 0.0;
+    const bool ownPoints = range(p.series, false, lo, hi);
+    const bool runPoints = range(everySeries, false, runLo, runHi);
+    if (p.empty != nullptr) {
+        p.empty->setText(
+            QStringLiteral("No ratio to draw: the front-to-rear and front-to-back ratios of every "
+                           "frequency are left out."));
+        p.empty->setVisible(index == 4 && !ownPoints && runPoints);
+    }
+    if (!ownPoints && runPoints)
+        range(everySeries, false, lo, hi);
+    if ((ownPoints || runPoints) && (!logarithmic || lo > 0.0)) {
         const double spread = hi - lo;
         const double largest = std::max(std::abs(lo), std::abs(hi));
         if (!logarithmic || spread <= largest * kFlatNoise ||

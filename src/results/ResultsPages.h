@@ -269,6 +269,8 @@ private:
     struct ChartParts {
         QChartView* view = nullptr;
         QCheckBox* box = nullptr;
+        // Why a chart of a run draws nothing (every ratio left out).
+        QLabel* empty = nullptr;
         QCategoryAxis* left = nullptr;
         QCategoryAxis* right = nullptr;
         // The axis the series are drawn against; on the log scale a hidden

@@ -17,6 +17,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QImage>
+#include <QLabel>
 #include <QRadioButton>
 #include <QSet>
 #include <QtCharts/QCategoryAxis>
@@ -460,6 +461,49 @@ TEST_F(ChartPage, EveryFrequencyLabelFitsBetweenItsNeighbours)
     QApplication::processEvents();
     Fill(cases[1]);
     pages->Chart(1)->grab().save(QDir::temp().filePath(QStringLiteral("velmor_chart_35hz.png")));
+}
+
+// A ratio chart whose ratios are all left out spans the run's frequencies,
+// not 1 to 10, and says why it is empty; a chart with its points says
+// nothing.
+TEST_F(ChartPage, AnEmptyRatioChartShowsTheRunsFrequenciesAndSaysWhy)
+{
+    ChartCase c = Sweep("ratios left out", 3, 14.0, 0.1, [](int k, int i) { return 1.0 + k + i; });
+    c.values[4].clear();
+    c.values[5].clear();
+    for (int k = 0; k < 6; ++k) {
+        ChartSeries& s = pages->Filled(kSeries[k].number);
+        s.BeginFill();
+        for (std::size_t f = 0; f < c.values[static_cast<std::size_t>(k)].size(); ++f)
+            s.Add(c.frequencies[f], c.values[static_cast<std::size_t>(k)][f], static_cast<int>(f));
+        s.Commit();
+    }
+    pages->CheckBox_Points->click();
+    pages->CheckBox_Points->click();
+    for (const bool logarithmic : {true, false}) {
+        pages->RadioGroup_FreqScale->Button(logarithmic ? 1 : 0)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        QChartView* view = pages->Chart(4);
+        const auto labels = chartlabels::LabelsAt(view, Side::Bottom);
+        ASSERT_GE(labels.size(), 2u);
+        for (const auto& l : labels) {
+            EXPECT_GE(l.value, 13.5) << l.text.toStdString();
+            EXPECT_LE(l.value, 14.7) << l.text.toStdString();
+        }
+        auto* empty = view->findChild<QLabel*>(QStringLiteral("Label_ChartEmpty4"));
+        ASSERT_NE(empty, nullptr);
+        EXPECT_TRUE(empty->isVisible());
+        EXPECT_TRUE(empty->text().contains(QStringLiteral("left out"))) << logarithmic;
+        EXPECT_FALSE(
+            pages->Chart(1)->findChild<QLabel*>(QStringLiteral("Label_ChartEmpty1"))->isVisible());
+    }
+    pages->Chart(4)->grab().save(
+        QDir::temp().filePath(QStringLiteral("velmor_chart_empty_ratios.png")));
+    // Ratios again: the note goes.
+    Fill(Cases()[1]);
+    EXPECT_FALSE(
+        pages->Chart(4)->findChild<QLabel*>(QStringLiteral("Label_ChartEmpty4"))->isVisible());
 }
 
 }  // namespace

@@ -130,6 +130,30 @@ void SetTicks(QCategoryAxis* axis, double min, double max, const std::vector<Axi
         axis->append(labels[i], ends[static_cast<std::size_t>(i)]);
 }
 
+// The room of a chart's frequency labels: the plot area's width where the
+// chart has been laid out at its view's size, else the view's width less
+// the room the side axes take about; the labels' font.
+AxisRoom BottomRoom(const QChartView* view, const QCategoryAxis* labels)
+{
+    AxisRoom room;
+    if (view == nullptr || labels == nullptr)
+        return room;
+    const QChart* chart = view->chart();
+    const QRectF area = chart->plotArea();
+    // A chart given new axes has not laid them out yet: its area is then
+    // taken as most of its view's width (fitted again once laid out).
+    const bool laidOut =
+        chart->size().toSize() == view->size() && area.width() >= 0.5 * view->width();
+    room.length = laidOut ? std::min(area.width(), view->width() - 40.0) : 0.6 * view->width();
+    const QFontMetricsF metrics(labels->labelsFont());
+    room.width = [metrics](const QString& text) { return metrics.horizontalAdvance(text); };
+    room.gap = metrics.horizontalAdvance(QLatin1Char(' '));
+    // The chart cuts a label wider than its share of the axis short.
+    room.evenShare = true;
+    room.padding = 5.0;
+    return room;
+}
+
 // Gives `axis` the range and ticks of `from`: its ticks and grid lines fall
 // on the values `from` labels.
 void FollowTicks(QCategoryAxis* axis, QCategoryAxis* from)
@@ -421,6 +445,25 @@ void ResultsPages::BuildCharts(QWidget* tab)
         chart->addAxis(p.right, Qt::AlignRight);
         chart->addAxis(p.bottom, Qt::AlignBottom);
 
+        // The frequency labels fit the plot area's width: fitted again once
+        // the chart has laid out a new width.
+        connect(
+            chart, &QChart::plotAreaChanged, this,
+            [this, i](const QRectF& area) {
+                if (std::abs(area.width() - fittedWidth_[i]) >= 1.0) {
+                    fittedWidth_[i] = area.width();
+                    RescaleAll();
+                }
+            },
+            Qt::QueuedConnection);
+
+        p.empty = new QLabel(p.view);
+        p.empty->setObjectName(QStringLiteral("Label_ChartEmpty%1").arg(i + 1));
+        p.empty->setAlignment(Qt::AlignCenter);
+        p.empty->setWordWrap(true);
+        p.empty->setAttribute(Qt::WA_TransparentForMouseEvents);
+        p.empty->hide();
+
         p.box = new QCheckBox(p.view);
         p.box->setObjectName(QStringLiteral("CheckBox_Chart%1").arg(i + 1));
         p.box->setToolTip(QStringLiteral("Maximize"));
@@ -570,6 +613,7 @@ void ResultsPages::PlaceCharts()
     for (int i = 0; i < 4; ++i) {
         ChartParts& p = charts_[i];
         p.view->setGeometry(p.enlarged ? GroupBox_Charts->rect() : places[i]);
+        p.empty->setGeometry(p.view->rect().adjusted(60, 40, -60, -60));
         const QSize boxSize = p.box->sizeHint();
         p.box->setGeometry(p.view->width() - boxSize.width() - 4, 4, boxSize.width(),
                            boxSize.height());
@@ -586,6 +630,9 @@ bool ResultsPages::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Show:
         if (watched == GroupBox_Charts && charts_[3].view != nullptr) {
             PlaceCharts();
+            // The labels that fit follow the charts' widths.
+            if (event->type() == QEvent::Resize)
+                RescaleAll();
             if (event->type() == QEvent::Show)
                 RescaleIfDue();
         }
@@ -1365,7 +1412,25 @@ void ResultsPages::Rescale(int index)
         FollowTicks(p.right, p.left);
     }
     const bool logarithmic = p.bottom->type() == QAbstractAxis::AxisTypeLogValue;
-    if (range(p.series, false, lo, hi) && (!logarithmic || lo > 0.0)) {
+    // A chart with no point of a run that has frequencies (the ratio chart
+    // whose every ratio is left out) spans the run's frequencies, those of
+    // the other charts, and says why it is empty.
+    std::vector<QLineSeries*> everySeries;
+    for (const ChartParts& other : charts_)
+        everySeries.insert(everySeries.end(), other.series.begin(), other.series.end());
+    double runLo = 0.0;
+    double runHi = 0.0;
+    const bool ownPoints = range(p.series, false, lo, hi);
+    const bool runPoints = range(everySeries, false, runLo, runHi);
+    if (p.empty != nullptr) {
+        p.empty->setText(
+            QStringLiteral("No ratio to draw: the front-to-rear and front-to-back ratios of every "
+                           "frequency are left out."));
+        p.empty->setVisible(index == 4 && !ownPoints && runPoints);
+    }
+    if (!ownPoints && runPoints)
+        range(everySeries, false, lo, hi);
+    if ((ownPoints || runPoints) && (!logarithmic || lo > 0.0)) {
         const double spread = hi - lo;
         const double largest = std::max(std::abs(lo), std::abs(hi));
         if (!logarithmic || spread <= largest * kFlatNoise ||
@@ -1385,11 +1450,15 @@ void ResultsPages::Rescale(int index)
         lo = 1.0;
         hi = 10.0;
     }
+    // The frequency labels stand side by side: no more of them, and in no
+    // longer a form, than fit between their neighbours at the chart's width.
+    const AxisRoom room = BottomRoom(p.view, p.bottomLabels);
     if (logarithmic) {
         p.bottom->setRange(lo, hi);
-        SetTicks(p.bottomLabels, lo, hi, LogAxisTicks(lo, hi, kBottomTicks), true);
+        SetTicks(p.bottomLabels, lo, hi, FittingAxisTicks(lo, hi, kBottomTicks, true, room), true);
     } else {
-        SetTicks(p.bottomLabels, lo, hi, ReadableAxisTicks(lo, hi, kBottomTicks), false);
+        SetTicks(p.bottomLabels, lo, hi, FittingAxisTicks(lo, hi, kBottomTicks, false, room),
+                 false);
     }
 }
 
@@ -1422,6 +1491,7 @@ void ResultsPages::CheckBox_ChartClick(int index)
     ChartParts& p = charts_[index - 1];
     p.enlarged = p.box->isChecked();
     PlaceCharts();
+    RescaleAll();
     if (p.enlarged)
         p.view->raise();
     CheckBox_ChartMouseMove(index);

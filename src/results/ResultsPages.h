@@ -269,6 +269,8 @@ private:
     struct ChartParts {
         QChartView* view = nullptr;
         QCheckBox* box = nullptr;
+        // Why a chart of a run draws nothing (every ratio left out).
+        QLabel* empty = nullptr;
         QCategoryAxis* left = nullptr;
         QCategoryAxis* right = nullptr;
         // The axis the series are drawn against; on the log scale a hidden
@@ -280,6 +282,8 @@ private:
         bool enlarged = false;
     };
     ChartParts charts_[4];
+    // The plot area width each chart's frequency labels were last fitted to.
+    double fittedWidth_[4] = {};
     ChartSeries filled_[6];
     int marksEvery_ = 3;
     int rescaleHolds_ = 0;

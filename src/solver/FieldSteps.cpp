@@ -298,11 +298,13 @@ FarFieldPlan PlanFarField(const StepContext& context)
         at.outputResolves = GridResolvesSphere(s, at.sphere);
         at.quadrature = sphereRadiated || (circuit && !at.outputResolves && at.sphere.resolves);
         // The rules a figure may ask for; where the quadrature is planned,
-        // every level it may take is in the progress total, and the bar is
-        // brought to the end of those it did not need.
+        // the two levels of its first comparison are in the progress total
+        // (a pattern within its band limit agrees there), a further level
+        // joins the total when the integral takes it (StepCount), and the
+        // bar is brought to the end of what a figure did not need.
         at.levels = SphereLevelsWithin(at.shape, kSphereMaxLevel, pointBudget);
         if (at.quadrature && at.levels >= 2) {
-            for (int level = 0; level < at.levels; ++level)
+            for (int level = 0; level < 2; ++level)
                 at.budget += SphereRulePoints(at.shape, level);
             plan.largestPass =
                 std::max(plan.largestPass, SphereRulePoints(at.shape, at.levels - 1));
@@ -366,13 +368,46 @@ private:
     std::optional<FarFieldPattern> pattern_;
 };
 
+// The far-field step's progress total and the points the bar has gone, so
+// that a quadrature level beyond the planned ones adds its points to the
+// total with the bar where it stands.
+class StepCount {
+public:
+    StepCount(ProgressChannel& progress, std::uint64_t total) : progress_(progress), total_(total)
+    {
+        progress_.ResetProgress(ProgressTotal(total_, 1));
+    }
+    void Advance(std::size_t points)
+    {
+        done_ += points;
+        progress_.AdvanceProgress(static_cast<std::int32_t>(points));
+    }
+    // Points counted as advanced by a pass that advanced the bar itself.
+    void Passed(std::size_t points) { done_ += points; }
+    void Grow(std::size_t points)
+    {
+        total_ += points;
+        progress_.ResetProgress(ProgressTotal(total_, 1));
+        progress_.AdvanceProgress(ProgressTotal(done_, 1));
+        progress_.FlushProgress();
+    }
+
+private:
+    ProgressChannel& progress_;
+    std::uint64_t total_;
+    std::uint64_t done_ = 0;
+};
+
 // The quadrature's power of one frequency, computed once where a figure
-// needs it. Every rule it may take is in the progress total (the plan's
-// budget); the bar advances for the points they take.
+// needs it. The rules of its first comparison are in the progress total
+// (the plan's budget); a further rule it takes joins the total, and the bar
+// advances for the points they take.
 class FrequencyQuadrature {
 public:
-    FrequencyQuadrature(FarFieldPasses& passes, const FarFieldPlan::Frequency& plan)
-        : passes_(passes), shape_(plan.shape), levels_(plan.levels), budget_(plan.budget)
+    FrequencyQuadrature(FarFieldPasses& passes, const FarFieldPlan::Frequency& plan,
+                        StepCount& count)
+        : passes_(passes), count_(count), shape_(plan.shape), levels_(plan.levels),
+          budget_(plan.budget)
     {}
 
     // The power over the sphere; null where a stop request came. Where not
@@ -390,8 +425,13 @@ public:
         }
         const SphereDensities densities = [&](const SphereRule& rule,
                                               std::vector<double>& density) {
-            const std::size_t shown = std::min(budget_, rule.Points());
+            if (rule.Points() > budget_) {
+                count_.Grow(rule.Points() - budget_);
+                budget_ = rule.Points();
+            }
+            const std::size_t shown = rule.Points();
             budget_ -= shown;
+            count_.Passed(shown);
             return passes_.Rule(rule, shown, density);
         };
         SphereIntegral result;
@@ -406,6 +446,7 @@ public:
 
 private:
     FarFieldPasses& passes_;
+    StepCount& count_;
     const SphereRuleShape shape_;
     const int levels_;
     std::size_t budget_;
@@ -484,7 +525,7 @@ StepResult RunFarFieldStep(StepContext& context)
     const FarFieldPlan plan = PlanFarField(context);
     const AngleGrid& output = plan.output;
 
-    progress.ResetProgress(ProgressTotal(plan.progressPoints, 1));
+    StepCount count(progress, plan.progressPoints);
     progress.ShowRunning();
 
     if (!context.Chain.RunAll && !context.Chain.RunCurrentsFarField)
@@ -524,15 +565,16 @@ StepResult RunFarFieldStep(StepContext& context)
         fields.Size(output);
         if (!passes.Grid(output, fields))
             return StepResult::Stopped;
+        count.Passed(output.Points());
 
-        FrequencyQuadrature quadrature(passes, plan.frequencies[i]);
+        FrequencyQuadrature quadrature(passes, plan.frequencies[i], count);
         PowerRecord record;
         if (!FormFarFieldRecord(context, plan, plan.frequencies[i], f, currents, resistanceBound,
                                 eta, fields, quadrature, record))
             return StepResult::Stopped;
         // A budgeted quadrature the figures did not need.
         if (quadrature.UnusedBudget() > 0)
-            progress.AdvanceProgress(static_cast<std::int32_t>(quadrature.UnusedBudget()));
+            count.Advance(quadrature.UnusedBudget());
 
         const bool stored = context.WriteUnlessStopped([&] {
             WriteComplexRecord(ephiOut, output.PhiCount, output.ThetaCount, f, fields.EPhi);

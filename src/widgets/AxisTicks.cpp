@@ -313,3 +313,93 @@ std::vector<AxisTick> LogAxisTicks(double lo, double hi, int maxTicks, const QSt
             AxisTick{v, TickText(v, std::pow(10.0, DecadeOf(v)), fixed, decimalSymbol)});
     return ticks;
 }
+
+namespace {
+
+// The same ticks in the compact exponent form.
+std::vector<AxisTick> InExponentForm(std::vector<AxisTick> ticks, bool logarithmic,
+                                     const QString& decimalSymbol)
+{
+    double step = 0.0;
+    for (std::size_t i = 1; i < ticks.size(); ++i) {
+        const double d = ticks[i].value - ticks[i - 1].value;
+        step = step == 0.0 ? d : std::min(step, d);
+    }
+    for (AxisTick& t : ticks) {
+        // In the digits the least step between two ticks needs (a log
+        // tick is a digit times a power of ten: no more than its own); a
+        // lone tick in its six digits. Trailing zeros are dropped.
+        const double v = std::abs(t.value);
+        const int decade = v > 0.0 ? DecadeOf(v) : 0;
+        double of = step > 0.0 ? step : std::pow(10.0, decade - (kMostLabelDigits - 1));
+        if (logarithmic)
+            of = std::min(of, std::pow(10.0, decade));
+        t.text = TickText(t.value, std::pow(10.0, DecadeOf(of)), false, decimalSymbol);
+    }
+    return ticks;
+}
+
+}  // namespace
+
+bool TickLabelsFit(const std::vector<AxisTick>& ticks, double lo, double hi, bool logarithmic,
+                   const AxisRoom& room)
+{
+    const auto at = [logarithmic](double v) { return logarithmic ? std::log10(v) : v; };
+    const double span = at(hi) - at(lo);
+    if (!(span > 0.0) || !std::isfinite(span) || !room.width)
+        return true;
+    if (room.evenShare) {
+        const double share =
+            room.length / static_cast<double>(ticks.size() + 1) - 2.0 * room.padding;
+        for (const AxisTick& t : ticks)
+            if (!(room.width(t.text) <= share))
+                return false;
+    }
+    for (std::size_t i = 1; i < ticks.size(); ++i) {
+        const double distance = (at(ticks[i].value) - at(ticks[i - 1].value)) / span * room.length;
+        const double needed =
+            0.5 * (room.width(ticks[i].text) + room.width(ticks[i - 1].text)) + room.gap;
+        if (!(distance >= needed))
+            return false;
+    }
+    return true;
+}
+
+std::vector<AxisTick> FittingAxisTicks(double lo, double hi, int maxTicks, bool logarithmic,
+                                       const AxisRoom& room, const QString& decimalSymbol)
+{
+    const auto ticksOf = [&](int most) {
+        return logarithmic ? LogAxisTicks(lo, hi, most, decimalSymbol)
+                           : ReadableAxisTicks(lo, hi, most, decimalSymbol);
+    };
+    std::vector<AxisTick> plain = ticksOf(maxTicks);
+    if (!(room.length > 0.0) || !room.width || plain.size() < 2)
+        return plain;
+    std::vector<AxisTick> fewest = plain;
+    // A counted search: from the most ticks down to two, each in its own
+    // form and then in the exponent form.
+    for (int most = std::max(2, maxTicks); most >= 2; --most) {
+        std::vector<AxisTick> ticks = most == maxTicks ? plain : ticksOf(most);
+        if (ticks.empty())
+            continue;
+        if (TickLabelsFit(ticks, lo, hi, logarithmic, room))
+            return ticks;
+        std::vector<AxisTick> exponent = InExponentForm(ticks, logarithmic, decimalSymbol);
+        if (TickLabelsFit(exponent, lo, hi, logarithmic, room))
+            return exponent;
+        fewest = std::move(ticks);
+    }
+    // Not even two labels fit: the one nearest the middle, in its narrower
+    // form.
+    const auto at = [logarithmic](double v) { return logarithmic ? std::log10(v) : v; };
+    const double middle = 0.5 * (at(lo) + at(hi));
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < fewest.size(); ++i)
+        if (std::abs(at(fewest[i].value) - middle) < std::abs(at(fewest[best].value) - middle))
+            best = i;
+    AxisTick one = fewest[best];
+    const AxisTick exponent = InExponentForm(fewest, logarithmic, decimalSymbol)[best];
+    if (room.width(exponent.text) < room.width(one.text))
+        one = exponent;
+    return {one};
+}

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 // A printf label format for a linear axis from lo to hi with `ticks` evenly
@@ -95,3 +96,34 @@ std::vector<AxisTick> ReadableTicksOfStep(double lo, double hi, double step,
 // range that is not positive and finite.
 std::vector<AxisTick> LogAxisTicks(double lo, double hi, int maxTicks,
                                    const QString& decimalSymbol = QStringLiteral("."));
+
+// ---- Ticks whose labels fit between their neighbours ----
+//
+// The room of an axis: its length in pixels and the width in pixels of a
+// label text (the axis's font), and the least gap two labels keep.
+struct AxisRoom {
+    double length = 0.0;
+    std::function<double(const QString&)> width;
+    double gap = 0.0;
+    // An axis that gives every label an even share of its length whatever
+    // its ticks' places (a chart's category axis: the length over one more
+    // than the labels, less `padding` either side) cuts a wider label short.
+    bool evenShare = false;
+    double padding = 0.0;
+};
+
+// Whether every label of `ticks` fits between its neighbours on an axis from
+// lo to hi (log10 positions where `logarithmic`): half of each of two
+// neighbours' widths and the gap within the distance of their ticks, and
+// each within its even share where the axis gives one.
+bool TickLabelsFit(const std::vector<AxisTick>& ticks, double lo, double hi, bool logarithmic,
+                   const AxisRoom& room);
+
+// The ticks of ReadableAxisTicks (or LogAxisTicks where `logarithmic`) that
+// fit `room`: at most maxTicks, else the same ticks in the compact exponent
+// form where that fits, else fewer ticks, down to two; where not even two
+// fit, the one tick nearest the middle. The plain ticks where the room has
+// no length or no width (an axis not laid out yet).
+std::vector<AxisTick> FittingAxisTicks(double lo, double hi, int maxTicks, bool logarithmic,
+                                       const AxisRoom& room,
+                                       const QString& decimalSymbol = QStringLiteral("."));

@@ -13,9 +13,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QImage>
+#include <QLabel>
 #include <QRadioButton>
 #include <QSet>
 #include <QtCharts/QCategoryAxis>
@@ -381,6 +383,127 @@ TEST_F(ChartPage, BothPointsOfATwoSeriesChartShow)
             EXPECT_GE(PixelsOf(image, at, 6, s->pen().color()), 4) << s->objectName().toStdString();
         }
     }
+}
+
+// Every frequency label of the four charts fits between its neighbours:
+// half of each of two neighbours' widths (in the labels' font) within the
+// distance of their ticks, none cut short, each a number. One frequency
+// from 1 Hz to 1 GHz (a run at 35 Hz once read "0.0000..." under every
+// tick), and sweeps down to a relative width of 1e-12, on a laptop's page
+// and on a small one.
+TEST_F(ChartPage, EveryFrequencyLabelFitsBetweenItsNeighbours)
+{
+    std::vector<ChartCase> cases;
+    const auto flat = [](int k, int) { return 1.0 + k; };
+    for (const double hertz :
+         {1.0, 35.0, 60.0, 66.0, 123.456, 5e3, 7.75662e3, 1e5, 3.5e6, 1.4e7, 1e8, 5e8, 1e9})
+        cases.push_back(Sweep("one frequency", 1, hertz * 1e-6, 0.0, flat));
+    for (const double hertz : {1.0, 35.0, 7.75662e3, 1.4e7, 1e9})
+        for (const double width : {1e-12, 1e-10, 1e-8, 1e-6, 1e-3, 1.0})
+            cases.push_back(Sweep("sweep", 5, hertz * 1e-6, hertz * 1e-6 * width / 4.0, flat));
+    for (const QSize size : {QSize(1200, 640), QSize(640, 420)}) {
+        plotsTab->resize(size);
+        QApplication::processEvents();
+        for (const ChartCase& c : cases) {
+            Fill(c);
+            for (const bool logarithmic : {false, true}) {
+                pages->RadioGroup_FreqScale->Button(logarithmic ? 1 : 0)->click();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                QApplication::processEvents();
+                QApplication::processEvents();
+                for (int chart = 1; chart <= 4; ++chart) {
+                    QChartView* view = pages->Chart(chart);
+                    const QRectF plot = view->chart()->plotArea();
+                    struct Label {
+                        QString text;
+                        double at;
+                        double width;
+                    };
+                    std::vector<Label> labels;
+                    for (QGraphicsItem* item : view->scene()->items()) {
+                        auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+                        if (!text || !text->isVisible())
+                            continue;
+                        const QPointF centre =
+                            view->chart()->mapFromScene(text->sceneBoundingRect().center());
+                        if (centre.y() <= plot.bottom() + 3.0)
+                            continue;
+                        const QString t = text->toPlainText();
+                        if (t.trimmed().isEmpty())
+                            continue;
+                        labels.push_back(
+                            {t, centre.x(), QFontMetricsF(text->font()).horizontalAdvance(t)});
+                    }
+                    std::sort(labels.begin(), labels.end(),
+                              [](const Label& a, const Label& b) { return a.at < b.at; });
+                    const std::string where =
+                        std::to_string(c.frequencies.front()) + " MHz, " + c.label + ", " +
+                        std::to_string(c.frequencies.back() - c.frequencies.front()) + " wide, " +
+                        (logarithmic ? "log" : "lin") + ", chart " + std::to_string(chart) + ", " +
+                        std::to_string(size.width()) + " px";
+                    ASSERT_FALSE(labels.empty()) << where;
+                    for (std::size_t i = 0; i < labels.size(); ++i) {
+                        bool number = false;
+                        labels[i].text.toDouble(&number);
+                        EXPECT_TRUE(number) << where << ": " << labels[i].text.toStdString();
+                        if (i > 0) {
+                            EXPECT_GE(labels[i].at - labels[i - 1].at,
+                                      0.5 * (labels[i].width + labels[i - 1].width))
+                                << where << ": " << labels[i - 1].text.toStdString() << " and "
+                                << labels[i].text.toStdString();
+                        }
+                    }
+                }
+            }
+        }
+    }
+    plotsTab->resize(1200, 640);
+    QApplication::processEvents();
+    Fill(cases[1]);
+    pages->Chart(1)->grab().save(QDir::temp().filePath(QStringLiteral("velmor_chart_35hz.png")));
+}
+
+// A ratio chart whose ratios are all left out spans the run's frequencies,
+// not 1 to 10, and says why it is empty; a chart with its points says
+// nothing.
+TEST_F(ChartPage, AnEmptyRatioChartShowsTheRunsFrequenciesAndSaysWhy)
+{
+    ChartCase c = Sweep("ratios left out", 3, 14.0, 0.1, [](int k, int i) { return 1.0 + k + i; });
+    c.values[4].clear();
+    c.values[5].clear();
+    for (int k = 0; k < 6; ++k) {
+        ChartSeries& s = pages->Filled(kSeries[k].number);
+        s.BeginFill();
+        for (std::size_t f = 0; f < c.values[static_cast<std::size_t>(k)].size(); ++f)
+            s.Add(c.frequencies[f], c.values[static_cast<std::size_t>(k)][f], static_cast<int>(f));
+        s.Commit();
+    }
+    pages->CheckBox_Points->click();
+    pages->CheckBox_Points->click();
+    for (const bool logarithmic : {true, false}) {
+        pages->RadioGroup_FreqScale->Button(logarithmic ? 1 : 0)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        QChartView* view = pages->Chart(4);
+        const auto labels = chartlabels::LabelsAt(view, Side::Bottom);
+        ASSERT_GE(labels.size(), 2u);
+        for (const auto& l : labels) {
+            EXPECT_GE(l.value, 13.5) << l.text.toStdString();
+            EXPECT_LE(l.value, 14.7) << l.text.toStdString();
+        }
+        auto* empty = view->findChild<QLabel*>(QStringLiteral("Label_ChartEmpty4"));
+        ASSERT_NE(empty, nullptr);
+        EXPECT_TRUE(empty->isVisible());
+        EXPECT_TRUE(empty->text().contains(QStringLiteral("left out"))) << logarithmic;
+        EXPECT_FALSE(
+            pages->Chart(1)->findChild<QLabel*>(QStringLiteral("Label_ChartEmpty1"))->isVisible());
+    }
+    pages->Chart(4)->grab().save(
+        QDir::temp().filePath(QStringLiteral("velmor_chart_empty_ratios.png")));
+    // Ratios again: the note goes.
+    Fill(Cases()[1]);
+    EXPECT_FALSE(
+        pages->Chart(4)->findChild<QLabel*>(QStringLiteral("Label_ChartEmpty4"))->isVisible());
 }
 
 }  // namespace

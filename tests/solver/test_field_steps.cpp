@@ -246,19 +246,30 @@ TEST_F(FieldStepTest, AveragePowerOfACutCoversTheRadiatingSpace)
         AppSettings.ThetaStop = 3.0;
         const StepRun run = RunStep(1);
         ASSERT_EQ(run.Calls[11].rfind("ResetProgress ", 0), 0u) << run.Calls[11];
-        const int total = std::stoi(run.Calls[11].substr(14));
+        // The bar's total is the last one set; it goes there by the points
+        // computed: the levels the sphere takes (a dipole's pattern agrees
+        // at the first comparison, levels 0 and 1), not every level it may
+        // take (once the bar climbed to about a third and the step ended).
+        int total = 0;
         int advanced = 0;
-        for (const std::string& call : run.Calls)
-            if (call.rfind("StepProgress ", 0) == 0)
-                advanced += std::stoi(call.substr(13));
+        int lastAdvance = 0;
+        for (const std::string& call : run.Calls) {
+            if (call.rfind("ResetProgress ", 0) == 0) {
+                total = std::stoi(call.substr(14));
+                advanced = 0;
+            }
+            if (call.rfind("StepProgress ", 0) == 0) {
+                lastAdvance = std::stoi(call.substr(13));
+                advanced += lastAdvance;
+            }
+        }
         const SphereRuleShape shape =
             SphereRuleShapeOf(JudgingSphereOf(*ModelWireList, kOneMetreWave, AppSettings),
                               kOneMetreWave, AppSettings);
-        std::size_t rules = 0;
-        for (int level = 0; level < kSphereMaxLevel; ++level)
-            rules += SphereRulePoints(shape, level);
-        EXPECT_EQ(static_cast<std::size_t>(total), 25 + rules);
+        const std::size_t taken = SphereRulePoints(shape, 0) + SphereRulePoints(shape, 1);
+        EXPECT_EQ(static_cast<std::size_t>(total), 25 + taken);
         EXPECT_EQ(advanced, total);
+        EXPECT_LE(static_cast<std::size_t>(lastAdvance), SphereRulePoints(shape, 1));
         const PowerRecord p = ReadPower(0);
         const double radiated = 4.0 * kPi * p.AverageDensity;
         EXPECT_NEAR(radiated / p.InputPower, 1.0, 0.01);

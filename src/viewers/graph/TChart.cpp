@@ -6,6 +6,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QCursor>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLegend>
 #include <QLineSeries>
@@ -389,6 +390,16 @@ TChart::TChart(QWidget* parent) : QChartView(parent)
 
     for (ChartAxis a : {ChartAxis::Bottom, ChartAxis::Left, ChartAxis::Right})
         RebuildAxis(a);
+    // The bottom labels that fit follow the plot area's width.
+    connect(
+        chart, &QChart::plotAreaChanged, this,
+        [this](const QRectF& area) {
+            if (std::abs(area.width() - fittedWidth_) >= 1.0) {
+                fittedWidth_ = area.width();
+                UpdateTicks(ChartAxis::Bottom);
+            }
+        },
+        Qt::QueuedConnection);
     At(ChartAxis::Right).visible = false;
     At(ChartAxis::Right).Shown()->setVisible(false);
 
@@ -540,8 +551,8 @@ void TChart::UpdateTicks(ChartAxis which)
             Qt::QueuedConnection);
         return;
     }
-    const std::vector<AxisTick> ticks =
-        ReadableAxisTicks(axis->min(), axis->max(), MostTicks(which), DecimalSymbol());
+    const std::vector<AxisTick> ticks = FittingAxisTicks(axis->min(), axis->max(), MostTicks(which),
+                                                         false, Room(which), DecimalSymbol());
     for (const QString& label : axis->categoriesLabels())
         axis->remove(label);
     axis->setStartValue(axis->min());
@@ -581,8 +592,30 @@ void TChart::UpdateLogTicks(ChartAxis which)
         return;
     scale->setRange(std::log10(lo), std::log10(hi));
     scale->setStartValue(std::log10(lo));
-    for (const AxisTick& t : LogAxisTicks(lo, hi, MostTicks(which), DecimalSymbol()))
+    for (const AxisTick& t :
+         FittingAxisTicks(lo, hi, MostTicks(which), true, Room(which), DecimalSymbol()))
         scale->append(t.text, std::log10(t.value));
+}
+
+AxisRoom TChart::Room(ChartAxis which) const
+{
+    // The labels of the bottom axis stand side by side: they take no more
+    // room than the plot area's width gives them (a chart not laid out yet
+    // at its view's size is taken at most of its width, and fitted again
+    // once laid out). The side axes' labels stand one above another.
+    AxisRoom room;
+    if (which != ChartAxis::Bottom)
+        return room;
+    const QRectF area = chart()->plotArea();
+    const bool laidOut = chart()->size().toSize() == size() && area.width() >= 0.5 * width();
+    room.length = laidOut ? std::min(area.width(), width() - 40.0) : 0.6 * width();
+    const QFontMetricsF metrics(At(which).Shown()->labelsFont());
+    room.width = [metrics](const QString& text) { return metrics.horizontalAdvance(text); };
+    room.gap = metrics.horizontalAdvance(QLatin1Char(' '));
+    // The chart cuts a label wider than its share of the axis short.
+    room.evenShare = true;
+    room.padding = 5.0;
+    return room;
 }
 
 QStringList TChart::TickLabels(ChartAxis axis) const

@@ -29,6 +29,8 @@
 // axis repeats the left's labels and keeps its caption.
 #pragma once
 
+#include "widgets/AxisTicks.h"
+
 #include <QChartView>
 #include <QColor>
 #include <QFont>
@@ -237,6 +239,10 @@ private:
     // The ticks and labels of an axis for its present range.
     void UpdateTicks(ChartAxis which);
     void UpdateLogTicks(ChartAxis which);
+    // The room the labels of an axis have (AxisRoom; none for a side axis).
+    AxisRoom Room(ChartAxis which) const;
+    // The plot area width the bottom labels were last fitted to.
+    double fittedWidth_ = 0.0;
     // Grid lines of the vertical axes: the right axis draws none while the
     // left one draws its own.
     void ApplyGrids();

@@ -71,7 +71,11 @@ std::vector<BarLabel> BarLabels(float shownMax, float shownMin)
     const double slack = step * 1e-6;
     const double first = std::ceil((bottom - slack) / step);
     const double last = std::floor((top + slack) / step);
-    for (double k = first; k <= last; k += 1.0) {
+    // A counted loop: the step's multiples are few (kBarLabels), and far
+    // from zero k + 1 may equal k.
+    const int count = static_cast<int>(std::clamp(last - first, -1.0, double{kBarLabels}));
+    for (int i = 0; i <= count; ++i) {
+        const double k = first + i;
         const double value = k == 0.0 ? 0.0 : k * step;
         const float at =
             static_cast<float>(std::clamp((value - bottom) / (top - bottom), 0.0, 1.0));

@@ -18,6 +18,11 @@ namespace {
 constexpr float kFixedAngleStep =
     std::numbers::pi_v<float> / 20.0f;  // pi / 20, for helices and spirals
 constexpr double kFlat = 1e-14;
+// The most points a wire's path takes between two of its stations: the
+// parameter steps are single precision, and far from zero a step may not
+// move the parameter at all (a damaged plot file's wire), so every walk
+// along a wire is counted as well as bounded by its end.
+constexpr int kMostPathPoints = 200000;
 
 bool Flat(double z) { return std::abs(z) <= kFlat; }
 
@@ -103,8 +108,10 @@ void DrawCurve(SceneGL& gl, const Wire& w, std::uint16_t first, const WireDrawAr
                                w.Kind == WireKind::Logspiral;
             const float d = fixed ? kFixedAngleStep : static_cast<float>(0.025 * (t1 - t0));
             path.At(static_cast<float>(t0));
+            int n = 0;
             if (d > 0.0f)
-                for (float t = static_cast<float>(t0) + d; t < t1; t += d)
+                for (float t = static_cast<float>(t0) + d; t < t1 && n < kMostPathPoints;
+                     t += d, ++n)
                     path.At(t);
             path.At(static_cast<float>(t1));
         }
@@ -134,15 +141,20 @@ void DrawCurve(SceneGL& gl, const Wire& w, std::uint16_t first, const WireDrawAr
     colour(0);
     path.At(static_cast<float>(t0));
     if (d > 0.0f) {
-        for (float t = static_cast<float>(t0) + d; t < t0 + 0.5 * step; t += d)
+        int n = 0;
+        for (float t = static_cast<float>(t0) + d; t < t0 + 0.5 * step && n < kMostPathPoints;
+             t += d, ++n)
             path.At(t);
         for (std::uint16_t i = 0; i < n; ++i) {
             colour(i);
-            for (float t = static_cast<float>(t0 + (i + 0.5) * step); t <= t0 + (i + 1.5) * step;
-                 t += d)
+            n = 0;
+            for (float t = static_cast<float>(t0 + (i + 0.5) * step);
+                 t <= t0 + (i + 1.5) * step && n < kMostPathPoints; t += d, ++n)
                 path.At(t);
         }
-        for (float t = static_cast<float>(t1 - 0.5 * step) + d; t < t1; t += d)
+        n = 0;
+        for (float t = static_cast<float>(t1 - 0.5 * step) + d; t < t1 && n < kMostPathPoints;
+             t += d, ++n)
             path.At(t);
     }
     path.At(static_cast<float>(t1));
@@ -156,8 +168,9 @@ void DrawSegment(SceneGL& gl, const Wire& w, std::uint16_t k, float scale, std::
     gl.Begin(GL_LINE_STRIP);
     const float d = static_cast<float>(0.05 * w.Step);
     if (d > 0.0f) {
+        int n = 0;
         for (float t = static_cast<float>(w.T0 + (k + 0.5) * w.Step);
-             t <= w.T0 + (k + 1.5) * w.Step; t += d) {
+             t <= w.T0 + (k + 1.5) * w.Step && n < kMostPathPoints; t += d, ++n) {
             float x, y, z;
             w.PointAt(t, x, y, z);
             gl.Vertex3f(x * scale, y * scale, z * scale);

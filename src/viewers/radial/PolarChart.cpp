@@ -46,10 +46,15 @@ double ChartGeometry::RadiusOf(double v) const
 
 namespace {
 
-// The smallest of 1, 2 and 5 times a power of ten at or above x (> 0).
+// The smallest of 1, 2 and 5 times a power of ten at or above x; 0 where x
+// is no positive finite number or that power of ten is below the doubles.
 double RoundAtLeast(double x)
 {
+    if (!(x > 0.0) || !std::isfinite(x))
+        return 0.0;
     const double power = std::pow(10.0, std::floor(std::log10(x)));
+    if (!(power > 0.0) || !std::isfinite(power))
+        return 0.0;
     for (double m : {1.0, 2.0, 5.0, 10.0})
         if (m * power >= x * (1.0 - 1e-9))
             return m * power;
@@ -60,12 +65,31 @@ double RoundAtLeast(double x)
 // step needs (zero as "0").
 std::string RingLabel(double value, double step)
 {
+    if (!(step > 0.0) || !std::isfinite(step))
+        return CText("%.6g", value);
     if (std::fabs(value) < step * 1e-6)
         return "0";
     const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
     if (decimals > 6 || std::fabs(value) >= 1e7)
         return CText("%.6g", value);
     return CText("%.*f", decimals, value);
+}
+
+// The most rings a grid draws inside its outer ring; a scale that would
+// take more keeps its outer ring alone.
+constexpr int kMostInnerRings = 64;
+// The most steps the outer ring's value may lie from zero for the rings
+// below it to stand at whole multiples of the step: beyond, a multiple less
+// one is the same double (past 2^53) and six-digit labels read alike.
+constexpr double kMostStepsFromZero = 1e9;
+
+// Whether whole multiples of `step` below `top` can be counted out over
+// `span`: a positive finite step that is neither lost in `top` nor more than
+// the rings a chart holds over the span.
+bool RingsCountable(double top, double span, double step)
+{
+    return step > 0.0 && std::isfinite(step) && span > 0.0 && std::isfinite(span) &&
+           std::fabs(top) / step <= kMostStepsFromZero;
 }
 
 }  // namespace
@@ -77,17 +101,21 @@ std::vector<RingMark> PolarChart::Rings(std::uint8_t logScale, double dbDepth) c
         return rings;
     const double s = ScaleMax;
     const bool decibels = ValueKind == 2;
+    // Counted loops: the multiples of the step run from just below the
+    // outer ring's value inwards, one ring each, never more than a grid holds.
     if (logScale == 0) {
         // The centre is ScaleMax less the depth (decibels) or zero.
         const double span = decibels ? dbDepth : s;
         const double base = s - span;
         const double step = RingStep;
-        if (!(step > 0.0) || !(span > 0.0) || !std::isfinite(span))
+        if (!RingsCountable(s, span, step) || span / step > kMostInnerRings)
             return rings;
-        for (double k = std::ceil(s / step) - 1.0;; k -= 1.0) {
+        const double top = std::ceil(s / step) - 1.0;
+        for (int i = 0; i <= kMostInnerRings; ++i) {
+            const double k = top - i;
             const double v = k == 0.0 ? 0.0 : k * step;
             const double share = (v - base) / span;
-            if (share <= 1e-9)
+            if (!(share > 1e-9))
                 break;
             if (share < 1.0 - 1e-9)
                 rings.push_back({share, v, RingLabel(v, step)});
@@ -95,17 +123,23 @@ std::vector<RingMark> PolarChart::Rings(std::uint8_t logScale, double dbDepth) c
         return rings;
     }
     const double span = decibels ? dbDepth : s;
-    if (!(span > 0.0) || !std::isfinite(span))
-        return rings;
     const double step = RoundAtLeast(0.04 * span);
-    for (double k = std::ceil(s / step) - 1.0;; k -= 1.0) {
+    if (!RingsCountable(s, span, step) || !(dbDepth > 0.0) || !std::isfinite(dbDepth))
+        return rings;
+    // The rings reach half the span below the outer ring: about 13 steps.
+    const double top = std::ceil(s / step) - 1.0;
+    for (int i = 0; i <= kMostInnerRings; ++i) {
+        const double k = top - i;
         const double v = k == 0.0 ? 0.0 : k * step;
         const double u = (s - v) / span;  // below the outer ring, as a share of the span
-        if (u > 0.5 + 1e-9)
+        if (!(u <= 0.5 + 1e-9))
             break;
         if (u <= 1e-9 || (u > 0.2 + 1e-9 && std::fmod(std::fabs(k), 2.0) != 0.0))
             continue;
-        rings.push_back({std::pow(0.89, 0.5 * dbDepth * u), v, RingLabel(v, step)});
+        // A ring on the outer one (a depth of a few ulps) is not drawn twice.
+        const double share = std::pow(0.89, 0.5 * dbDepth * u);
+        if (share > 0.0 && share < 1.0 - 1e-9)
+            rings.push_back({share, v, RingLabel(v, step)});
     }
     return rings;
 }

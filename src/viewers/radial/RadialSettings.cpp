@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -38,10 +39,11 @@ void ReadRadialSettings(const QString& path)
     // does not hold whole.
     try {
         reader.Skip(sizeof kTag + 2);
-        // A depth that is no finite number keeps the start value.
+        // A depth that is no finite number keeps the start value; one the
+        // chart cannot be drawn for is brought to the nearest it can.
         const double depth = reader.F64();
         if (std::isfinite(depth))
-            DBDepth = std::fabs(depth);
+            DBDepth = std::clamp(std::fabs(depth), kLeastDBDepth, kMostDBDepth);
         LineWidth = reader.U8();
         BoldFonts = reader.U16();
         BackgroundColor = static_cast<platform::Color>(reader.I32());

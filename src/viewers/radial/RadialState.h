@@ -43,6 +43,15 @@ extern double LargestAxialRatio;
 
 // Display settings (kept in "vl_radial.cfg").
 extern double DBDepth;  // positive decibels below the peak
+// The depths a decibel chart is drawn for: below a hundredth of a decibel
+// every pattern reads uniform, and past a thousand decibels the floor
+// nears the smallest double. The dialog refuses a depth outside, a
+// settings file's is brought inside.
+inline constexpr double kLeastDBDepth = 0.01;
+inline constexpr double kMostDBDepth = 1000.0;
+// The largest maximum a decibel scale may be typed with, either sign: a
+// ring step of the least depth still tells the rings below it apart.
+inline constexpr double kMostDecibelMaximum = 10000.0;
 extern std::uint8_t LineWidth;
 extern std::uint16_t BoldFonts;
 extern platform::Color BackgroundColor;

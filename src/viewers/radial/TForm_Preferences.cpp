@@ -3,6 +3,7 @@
 #include "model/Helpers.h"
 #include "platform/Dialogs.h"
 #include "viewers/radial/CText.h"
+#include "viewers/radial/PlotValues.h"
 #include "viewers/radial/RadialState.h"
 #include "viewers/radial/TForm_Plot.h"
 #include "widgets/FormBuilders.h"
@@ -157,10 +158,29 @@ void TForm_Preferences::Button_OKClick()
     if (!depth)
         return;
     // The depth is a number of decibels below the peak, taken by its
-    // magnitude; a depth of 0 would leave no scale.
+    // magnitude; a depth of 0 would leave no scale, one outside the drawn
+    // range a chart of noise or of nothing.
     if (*depth == 0.0) {
         platform::ShowError(QStringLiteral("The dB Depth must not be 0."));
         Edit_dBDepth->setFocus();
+        return;
+    }
+    if (!(std::fabs(*depth) >= kLeastDBDepth && std::fabs(*depth) <= kMostDBDepth)) {
+        platform::ShowError(QStringLiteral("The dB Depth must be from %1 to %2 dB below the "
+                                           "maximum (%3 to %4).")
+                                .arg(FloatToText(kLeastDBDepth), FloatToText(kMostDBDepth),
+                                     FloatToText(-kLeastDBDepth), FloatToText(-kMostDBDepth)));
+        Edit_dBDepth->setFocus();
+        return;
+    }
+    // A decibel scale's maximum lies within the levels a chart can tell
+    // apart from it at that depth.
+    if (hasMaximum && IsDecibelQuantity(PlotView) && std::fabs(*maximum) > kMostDecibelMaximum) {
+        platform::ShowError(QStringLiteral("The Maximum must be from %1 to %2 %3.")
+                                .arg(FloatToText(-kMostDecibelMaximum),
+                                     FloatToText(kMostDecibelMaximum),
+                                     QString::fromUtf8(Quantity(PlotView)->unit)));
+        Edit_Max->setFocus();
         return;
     }
     const std::optional<double> rotation1 = ReadNumber(Edit_RotateSlice1, "Rotate Slice 1");

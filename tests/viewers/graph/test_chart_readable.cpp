@@ -8,6 +8,8 @@
 #include "support/ChartLabels.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFontMetricsF>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
@@ -361,5 +363,71 @@ INSTANTIATE_TEST_SUITE_P(Plots, ChartReadable, ::testing::ValuesIn(kReadableCase
                          [](const ::testing::TestParamInfo<ReadableCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// Every bottom label fits between its neighbours: half of each of two
+// neighbours' widths (in the labels' font) within the distance of their
+// ticks, none cut short, each a number. One point from 1 Hz to 1 GHz (one
+// at 5E-5 MHz once read "0.0000..." under every tick) and sweeps down to a
+// relative width of 1e-12 (7.75662E-3 lost its exponent), on a linear and a
+// logarithmic axis, at two sizes.
+TEST(ChartLabelRoom, EveryBottomLabelFitsBetweenItsNeighbours)
+{
+    TChart chart;
+    for (const QSize size : {QSize(842, 500), QSize(420, 300)}) {
+        chart.resize(size);
+        chart.show();
+        for (const double megahertz : {1e-6, 3.5e-5, 5e-5, 6.6e-5, 7.75662e-3, 1.4e1, 1e3})
+            for (const double width : {0.0, 1e-12, 1e-10, 1e-8, 1e-6, 1e-3, 1.0})
+                for (const bool logarithmic : {false, true}) {
+                    chart.SetLogarithmic(ChartAxis::Bottom, logarithmic);
+                    chart.Series1->Clear();
+                    chart.Series2->Clear();
+                    const int n = width == 0.0 ? 1 : 5;
+                    for (int i = 0; i < n; ++i)
+                        chart.Series1->AddXY(megahertz * (1.0 + width * i / 4.0), 1.0 + i,
+                                             Qt::blue);
+                    chart.Refresh();
+                    QApplication::processEvents();
+                    QApplication::processEvents();
+                    const QRectF plot = chart.chart()->plotArea();
+                    struct Label {
+                        QString text;
+                        double at;
+                        double width;
+                    };
+                    std::vector<Label> labels;
+                    for (QGraphicsItem* item : chart.scene()->items()) {
+                        auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+                        if (!text || !text->isVisible())
+                            continue;
+                        const QPointF centre =
+                            chart.chart()->mapFromScene(text->sceneBoundingRect().center());
+                        const QString t = text->toPlainText();
+                        if (centre.y() <= plot.bottom() + 3.0 || t.trimmed().isEmpty())
+                            continue;
+                        labels.push_back(
+                            {t, centre.x(), QFontMetricsF(text->font()).horizontalAdvance(t)});
+                    }
+                    std::sort(labels.begin(), labels.end(),
+                              [](const Label& a, const Label& b) { return a.at < b.at; });
+                    const std::string where =
+                        std::to_string(megahertz) + " MHz, " + std::to_string(width) + " wide, " +
+                        (logarithmic ? "log, " : "lin, ") + std::to_string(size.width()) + " px";
+                    ASSERT_FALSE(labels.empty()) << where;
+                    for (std::size_t i = 0; i < labels.size(); ++i) {
+                        bool number = false;
+                        labels[i].text.toDouble(&number);
+                        EXPECT_TRUE(number) << where << ": " << labels[i].text.toStdString();
+                        if (i > 0) {
+                            EXPECT_GE(labels[i].at - labels[i - 1].at,
+                                      0.5 * (labels[i].width + labels[i - 1].width))
+                                << where << ": " << labels[i - 1].text.toStdString() << " and "
+                                << labels[i].text.toStdString();
+                        }
+                    }
+                }
+    }
+    chart.grab().save(QDir::temp().filePath(QStringLiteral("velmor_graph_label_room.png")));
+}
 
 }  // namespace readable

@@ -1490,6 +1490,10 @@ void NotesEdit::mousePressEvent(QMouseEvent* event)
         triple_.isActive() &&
         (event->position() - contentOffset() - triplePlace_).toPoint().manhattanLength() <
             QGuiApplication::styleHints()->startDragDistance();
+    // The place pressed as the view shows it now: Qt's press may scroll
+    // the view (to the cursor, or as the scroll bars' range catches up
+    // with pieces laid out since), after which the point shows another.
+    const int pressed = HitPosition(event->position().toPoint());
     QPlainTextEdit::mousePressEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
@@ -1535,7 +1539,7 @@ void NotesEdit::mousePressEvent(QMouseEvent* event)
     if (!pressDrags_) {
         word_ = line_ = QTextCursor();
         // Qt's place on a row two pieces share may be the wrong piece's.
-        PlaceAt(HitPosition(event->position().toPoint()), false);
+        PlaceAt(pressed, false);
     }
 }
 

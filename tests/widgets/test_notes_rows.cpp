@@ -417,6 +417,42 @@ TEST(NotesRows, ClicksOnAPartlyShownRowAsInAPlainEditor)
     }
 }
 
+// A line of four pieces shown from its top lays out the pieces the view
+// shows, the next and the last (for the scroll bars), not the third,
+// which laying the last out after the pieces before would; Ctrl+End then shows
+// the end as a plain editor does, and every row is counted once.
+TEST(NotesRows, TheTopShowsWithoutLayingOutThePiecesBelow)
+{
+    for (const Size size : {kSizes[0], kSizes[3]}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        const QString line = Words(4 * kPiece - 100, 8);
+        notespanel::NotesEdit panel;
+        QPlainTextEdit plain;
+        for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&panel), &plain}) {
+            e->resize(size.width, size.height);
+            e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            e->show();
+        }
+        notespanel::ShowLines(panel, {line});
+        plain.setPlainText(line);
+        for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&panel), &plain})
+            e->viewport()->repaint();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(panel.document()->blockCount(), 4);
+        EXPECT_EQ(panel.document()->findBlockByNumber(2).layout()->lineCount(), 0)
+            << "the piece between the top and the end was laid out";
+        for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&panel), &plain}) {
+            QTest::keyClick(e, Qt::Key_End, Qt::ControlModifier);
+            e->viewport()->repaint();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(panel.cursorRect(), plain.cursorRect());
+        EXPECT_EQ(panel.document()->lineCount(), plain.document()->lineCount());
+        EXPECT_EQ(panel.verticalScrollBar()->maximum(), plain.verticalScrollBar()->maximum());
+        EXPECT_EQ(panel.verticalScrollBar()->value(), plain.verticalScrollBar()->value());
+    }
+}
+
 // A drop from outside and a drag of the mouse on the row an edge falls
 // in, left and right of the edge, in both editors.
 TEST(NotesRows, DropsAndDragsAsInAPlainEditor)

@@ -441,6 +441,9 @@ void TForm_Main::AppendNotes(const QString& text)
 void TForm_Main::MarkProjectSaved()
 {
     AppSettings.ProjectModified = 0;
+    // The notes as saved: typing after this is a new step of Undo, not one
+    // with the typing before (Qt joins typing only within a modification).
+    MemoSide->document()->setModified(false);
     savedNotes_ = notespanel::Lines(*MemoSide);
     savedNotesLength_ = 0;
     for (const QString& line : savedNotes_)

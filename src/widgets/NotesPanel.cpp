@@ -502,6 +502,33 @@ public:
                Available() < kUnbounded;
     }
 
+    // Within the scope, a piece whose piece before is not laid out is laid
+    // out alone, on rows of its own, not after the pieces before: the
+    // scroll bars' count of the rows from the document's end asks for the
+    // last pieces' heights, and laying a piece out after the pieces before
+    // lays out every piece of the line before it. A piece so laid out is
+    // laid out again, after the pieces before, when it is asked for out of
+    // the scope (to paint, hit-test or step): the view lays out what it
+    // shows, as Qt lays out only the blocks it shows.
+    class Provisional {
+    public:
+        explicit Provisional(const RowsLayout* rows) : rows_(rows)
+        {
+            if (rows_ != nullptr)
+                ++rows_->provisional_;
+        }
+        ~Provisional()
+        {
+            if (rows_ != nullptr)
+                --rows_->provisional_;
+        }
+        Provisional(const Provisional&) = delete;
+        Provisional& operator=(const Provisional&) = delete;
+
+    private:
+        const RowsLayout* rows_;
+    };
+
     // True where `block`'s first row is the last row of the block before.
     bool Shares(const QTextBlock& block) const
     {
@@ -534,7 +561,11 @@ protected:
                 break;
             }
         }
-        QPlainTextDocumentLayout::documentChanged(from, removed, added);
+        {
+            // (Qt sets the scroll bars' range from here.)
+            const Provisional scope(this);
+            QPlainTextDocumentLayout::documentChanged(from, removed, added);
+        }
         if (chained)
             emit update();  // the rows of the pieces after it move
     }
@@ -557,9 +588,18 @@ private:
     qreal Available() const
     {
         const QTextBlock first = document()->firstBlock();
-        ensureBlockLayout(first);
+        Ensure(first);
         const QTextLayout* layout = first.layout();
         return layout->lineCount() > 0 ? layout->lineAt(0).width() : kUnbounded;
+    }
+
+    // Qt's own layout of `block` where it has none; Qt tells the views
+    // of a new row count from there, and they count the scroll bars'
+    // rows (see Provisional).
+    void Ensure(const QTextBlock& block) const
+    {
+        const Provisional scope(this);
+        ensureBlockLayout(block);
     }
 
     static const Shape* ShapeOf(const QTextBlock& block)
@@ -587,11 +627,22 @@ private:
     {
         if (!block.isValid() || !block.isVisible())
             return false;
-        ensureBlockLayout(block);
+        Ensure(block);
         const PieceKeeper* keeper = FindKeeper(*document());
         if (keeper == nullptr || !keeper->Rest(block.blockNumber()))
             return false;
         const QTextBlock before = block.previous();
+        if (provisional_ > 0) {
+            // Only the scroll bars' count asks (see Provisional): the piece
+            // as it stands laid out, on rows of its own where it is not yet
+            // laid out after the piece before (then, asked for out of the
+            // scope, it is).
+            const Shape* shape = ShapeOf(block);
+            const QTextLayout* layout = block.layout();
+            return shape != nullptr && shape->shares && shape->width == Available() &&
+                   shape->lines == layout->lineCount() && layout->lineCount() > 0 &&
+                   layout->lineAt(0).x() == shape->from;
+        }
         Lay(before);
         const QTextLayout* layout = block.layout();
         if (before.layout()->lineCount() == 0 || layout->lineCount() == 0)
@@ -743,6 +794,7 @@ private:
         counted_ = false;
         signalling_ = true;
         auto* self = const_cast<RowsLayout*>(this);
+        const Provisional scope(this);
         emit self->documentSizeChanged(documentSize());
         emit self->update();
         signalling_ = false;
@@ -750,6 +802,7 @@ private:
 
     mutable bool counted_ = false;
     mutable bool signalling_ = false;
+    mutable int provisional_ = 0;  // within Provisional scopes
 };
 
 const RowsLayout* RowsOf(const QTextDocument& document)
@@ -886,6 +939,7 @@ void NotesEdit::FitScrollRange()
     if (fitting_ || rows == nullptr || !rows->Chains() || centerOnScroll() || !isVisible())
         return;
     fitting_ = true;
+    const RowsLayout::Provisional scope(rows);
     // Qt's range counts the rows that fill the view from the document's
     // end by the blocks' lines: a row two blocks share would count twice.
     // The same count here by the blocks' row counts.
@@ -912,6 +966,12 @@ void NotesEdit::FitScrollRange()
     if (maximum != verticalScrollBar()->maximum())
         verticalScrollBar()->setMaximum(maximum);
     fitting_ = false;
+}
+
+void NotesEdit::resizeEvent(QResizeEvent* event)
+{
+    const RowsLayout::Provisional scope(RowsOf(*document()));
+    QPlainTextEdit::resizeEvent(event);
 }
 
 int NotesEdit::HitPosition(const QPoint& point) const
@@ -1490,6 +1550,10 @@ void NotesEdit::mousePressEvent(QMouseEvent* event)
         triple_.isActive() &&
         (event->position() - contentOffset() - triplePlace_).toPoint().manhattanLength() <
             QGuiApplication::styleHints()->startDragDistance();
+    // The place pressed as the view shows it now: Qt's press may scroll
+    // the view (to the cursor, or as the scroll bars' range catches up
+    // with pieces laid out since), after which the point shows another.
+    const int pressed = HitPosition(event->position().toPoint());
     QPlainTextEdit::mousePressEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
@@ -1535,7 +1599,7 @@ void NotesEdit::mousePressEvent(QMouseEvent* event)
     if (!pressDrags_) {
         word_ = line_ = QTextCursor();
         // Qt's place on a row two pieces share may be the wrong piece's.
-        PlaceAt(HitPosition(event->position().toPoint()), false);
+        PlaceAt(pressed, false);
     }
 }
 

@@ -85,6 +85,9 @@ protected:
     // the piece before ends (see the document's layout): the part of that
     // row left of the later piece is painted with the piece before.
     void paintEvent(QPaintEvent* event) override;
+    // Qt sets the scroll bars' range by the rows of the document's last
+    // blocks: a resize lays out no piece for that but those it shows.
+    void resizeEvent(QResizeEvent* event) override;
     // An input method's commit string goes in as typed text; its
     // composition changes no text.
     void inputMethodEvent(QInputMethodEvent* event) override;

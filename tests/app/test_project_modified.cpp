@@ -290,6 +290,18 @@ INSTANTIATE_TEST_SUITE_P(
         // Typed, saved, then taken back or done again by the keys.
         NotesEdit{"Undo", TypeAndSave,
                   [](QPlainTextEdit& n) { Keys(n, Qt::Key_Z, Qt::ControlModifier); }, kSaved, true},
+        // Typing after a save is a step of its own, as in a plain editor:
+        // Undo takes back what was typed since, not the saved words too.
+        NotesEdit{"UndoOfTypingAfterASave",
+                  [](ProjectMarks& t, QPlainTextEdit& n) {
+                      QTest::keyClicks(&n, QStringLiteral(" second line"));
+                      static_cast<NotesEdits&>(t).Choose("Save1");
+                  },
+                  [](QPlainTextEdit& n) {
+                      QTest::keyClicks(&n, QStringLiteral("Q"));
+                      Keys(n, Qt::Key_Z, Qt::ControlModifier);
+                  },
+                  kSaved + QStringLiteral(" second line"), false},
         NotesEdit{
             "Redo",
             [](ProjectMarks& t, QPlainTextEdit& n) {

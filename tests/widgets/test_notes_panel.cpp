@@ -2308,4 +2308,14 @@ TEST(NotesPanelModel, RandomEditsKeepTheLinesOfThePlainText)
         RunSequence(seed + i, steps);
 }
 
+// Seeds that once went wrong, each a row, run as the seeded entries run
+// them (600 steps): a click whose press scrolled the view (the scroll bars'
+// range catching up with pieces laid out since) landed where the point
+// showed after the scroll, a character or a word away.
+class NotesPanelKeptSeeds : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(NotesPanelKeptSeeds, RandomEditsKeepTheLinesOfThePlainText) { RunSequence(GetParam(), 600); }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, NotesPanelKeptSeeds, ::testing::Values(16031u, 17009u, 17123u));
+
 }  // namespace

@@ -376,6 +376,83 @@ TEST(NotesRows, RandomNotesAsAPlainEditorLaysThemOut)
     }
 }
 
+// A click on a row the view shows only in part at its foot (the row of
+// an edge, and the notes' last row), left and right of the edge: the
+// caret goes where a plain editor's does, though the press scrolls the
+// row into view.
+TEST(NotesRows, ClicksOnAPartlyShownRowAsInAPlainEditor)
+{
+    for (const LineCase& line : Lines()) {
+        for (const Size size : kSizes) {
+            SCOPED_TRACE(Name(line, size));
+            const QStringList lines{line.line, QStringLiteral("the last line of the notes")};
+            const int last = static_cast<int>(line.line.size()) + 5;
+            std::vector<int> places{last};
+            for (const int edge : EdgesOf(line.line)) {
+                for (const int step : {-9, -2, 3, 11})
+                    places.push_back(edge + step);
+            }
+            Pair pair(lines, size);
+            for (const int at : places) {
+                if (line.line.size() > at && at > 0 && line.line[at - 1].isHighSurrogate())
+                    continue;
+                const int row = pair.PlainRect(at).height();
+                const int height = pair.Plain().viewport()->height();
+                if (height % row < 4)
+                    continue;  // no row shown in part at the foot
+                // The place's row the view's last, shown in part.
+                pair.ShowRow(at, height / row);
+                const QRect shown = pair.PlainRect(at);
+                ASSERT_GT(shown.bottom(), height) << "the row is shown whole";
+                ASSERT_LT(shown.top() + 2, height) << "the row is not shown";
+                ASSERT_EQ(pair.PanelRect(at), shown);
+                const QPoint point(shown.x() + 1, shown.top() + 2);
+                QTest::mouseClick(pair.Plain().viewport(), Qt::LeftButton, Qt::NoModifier, point);
+                QTest::mouseClick(pair.Panel().viewport(), Qt::LeftButton, Qt::NoModifier, point);
+                EXPECT_EQ(pair.Offset(pair.Panel().textCursor().position()),
+                          pair.Plain().textCursor().position())
+                    << "a click at " << at << " on the row shown in part";
+            }
+        }
+    }
+}
+
+// A line of four pieces shown from its top lays out the pieces the view
+// shows, the next and the last (for the scroll bars), not the third,
+// which laying the last out after the pieces before would; Ctrl+End then shows
+// the end as a plain editor does, and every row is counted once.
+TEST(NotesRows, TheTopShowsWithoutLayingOutThePiecesBelow)
+{
+    for (const Size size : {kSizes[0], kSizes[3]}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        const QString line = Words(4 * kPiece - 100, 8);
+        notespanel::NotesEdit panel;
+        QPlainTextEdit plain;
+        for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&panel), &plain}) {
+            e->resize(size.width, size.height);
+            e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            e->show();
+        }
+        notespanel::ShowLines(panel, {line});
+        plain.setPlainText(line);
+        for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&panel), &plain})
+            e->viewport()->repaint();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(panel.document()->blockCount(), 4);
+        EXPECT_EQ(panel.document()->findBlockByNumber(2).layout()->lineCount(), 0)
+            << "the piece between the top and the end was laid out";
+        for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&panel), &plain}) {
+            QTest::keyClick(e, Qt::Key_End, Qt::ControlModifier);
+            e->viewport()->repaint();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(panel.cursorRect(), plain.cursorRect());
+        EXPECT_EQ(panel.document()->lineCount(), plain.document()->lineCount());
+        EXPECT_EQ(panel.verticalScrollBar()->maximum(), plain.verticalScrollBar()->maximum());
+        EXPECT_EQ(panel.verticalScrollBar()->value(), plain.verticalScrollBar()->value());
+    }
+}
+
 // A drop from outside and a drag of the mouse on the row an edge falls
 // in, left and right of the edge, in both editors.
 TEST(NotesRows, DropsAndDragsAsInAPlainEditor)

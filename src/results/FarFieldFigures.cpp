@@ -127,10 +127,18 @@ ShownPowerFigures ShowPowerFigures(const PowerRecord& record, const FarFieldFigu
 {
     constexpr double kInfinite = std::numeric_limits<double>::infinity();
     ShownPowerFigures shown;
-    // No power of the sphere is known: nothing is formed that it could
-    // contradict.
-    if (judged.sphereUnconverged || SphereNotConverged(record))
+    // No far field: nothing is radiated that a figure could be formed from.
+    if (judged.farFieldNone || !(record.PeakDensity > 0.0))
         return shown;
+    // No power of the sphere is known: nothing is formed that it could
+    // contradict. The gain, the peak over the input power, needs none.
+    if (judged.sphereUnconverged || SphereNotConverged(record)) {
+        if (judged.inputPower && record.InputPower > 0.0) {
+            shown.gain = figures.peakEirp / record.InputPower;
+            shown.gainError = RelativeTo(judged.inputRounding, record.InputPower);
+        }
+        return shown;
+    }
     const bool circuit = RadiatedFromCircuit();
     // Input minus loss rounded more than the output grid's integral of the
     // sphere errs (a resistance within some 1e3 times its bound): where the

@@ -107,6 +107,13 @@ FarFieldFigures ComputeFarFieldFigures(const PowerRecord& record, const std::vec
         if (integral > 0.0 && std::isfinite(error))
             figures.sphereError = std::max(kSphereTolerance, std::abs(error / integral));
     }
+    // A far field that vanishes in every direction has no front, rear or
+    // back: no ratio is formed (SphereBalanceNote says why).
+    if (!(record.PeakDensity > 0.0)) {
+        figures.horizontal = CutRatios{};
+        figures.vertical = CutRatios{};
+        return figures;
+    }
     if (s.FarFieldOption == 0 || s.FarFieldOption == 2) {
         const std::uint16_t index =
             NearestGridIndex(record.ThetaOfMax, s.ThetaStart, s.ThetaStep, thetaCount);
@@ -210,6 +217,9 @@ QString LeftOutRatiosNote()
         const std::size_t count = std::min<std::size_t>(s.FrequencyCount, s.Frequencies.size());
         for (std::size_t f = 0; f < count; ++f) {
             files.Read(static_cast<std::uint16_t>(f));
+            // No far field: the notes say so (SphereBalanceNote).
+            if (!(files.Power.PeakDensity > 0.0))
+                continue;
             const FarFieldFigures figures = ComputeFarFieldFigures(
                 files.Power, files.EPhi, files.ETheta, files.PhiCount(), files.ThetaCount());
             const std::array<bool, 4> missing = {

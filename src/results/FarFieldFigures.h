@@ -69,11 +69,13 @@ double RadiatedPower(double pin, double loss, double sphereAverage);
 // resolved, or the radiated power is the sphere's, a model without loss in
 // a lossless setting has the gain of its directivity and an efficiency of
 // 100 %; where the input power is not resolved any other model has none.
-// Where the sphere quadrature
-// did not converge (judged.sphereUnconverged, or the record's
-// SphereNotConverged) none of the four is formed; where the sphere's power
-// exceeds the input power (judged.sphereExceedsInput), no gain or
-// efficiency. Each figure carries the error its rounding leaves.
+// Where the far field vanishes (judged.farFieldNone, or a peak density of
+// 0) none of the four is formed; where the sphere quadrature did not
+// converge (judged.sphereUnconverged, or the record's SphereNotConverged)
+// only the gain, the peak over a resolved input power, which needs no
+// sphere; where the sphere's power exceeds the input power
+// (judged.sphereExceedsInput), no gain or efficiency. Each figure carries
+// the error its rounding leaves.
 struct ShownPowerFigures {
     std::optional<double> radiated;
     std::optional<double> directivity;  // a ratio; infinite where nothing is radiated

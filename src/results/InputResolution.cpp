@@ -173,7 +173,9 @@ QString UnresolvedInputNote(const std::vector<InputResolution>& judged)
             frequencies << text;
             bound = std::max(bound, judged[f].formingBound);
         }
-        if (!judged[f].inputPower && circuit && judged[f].lossless)
+        // Without a far field there is no directivity to be its gain
+        // (SphereBalanceNote).
+        if (!judged[f].inputPower && circuit && judged[f].lossless && !judged[f].farFieldNone)
             lossless << text;
         if (judged[f].inputPower && !judged[f].radiatedPower && circuit && !judged[f].balance)
             radiated << text;

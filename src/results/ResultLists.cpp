@@ -265,8 +265,10 @@ void PowerBudgetFieldColumns(ResultTable& table, std::uint16_t f, const PowerRec
     table.SetValue(13, f, figures.peakEirp > 0.0 ? Decibels(figures.peakEirp) : kUnresolved);
     table.SetValue(14, f, SphereNotConverged(p) ? kUnresolved : Number(p.AverageDensity));
     table.SetValue(15, f, Number(p.PeakDensity));
-    table.SetValue(16, f, Number(p.ThetaOfMax * kDegreesPerRadian));
-    table.SetValue(17, f, Number(p.PhiOfMax * kDegreesPerRadian));
+    // Nor a direction of its maximum.
+    const bool field = p.PeakDensity > 0.0;
+    table.SetValue(16, f, field ? Number(p.ThetaOfMax * kDegreesPerRadian) : kUnresolved);
+    table.SetValue(17, f, field ? Number(p.PhiOfMax * kDegreesPerRadian) : kUnresolved);
     // A ratio the grid leaves out (LeftOutRatiosNote) reads "---".
     const auto ratio = [](const std::optional<double>& decibels) {
         return decibels ? Number(*decibels) : kUnresolved;

@@ -106,13 +106,18 @@ TEST_F(ZeroFarField, WireInAPerfectGroundPlaneShowsNoInfAndTheCheckSaysWhy)
             EXPECT_FALSE(cell.contains(QStringLiteral("INF"))) << cell.toStdString();
         const ResultTable budget = PowerBudgetTable();
         if (c.inPlane) {
-            for (const int col : {kDir, kGain, kEff})
+            // Dir., Gain, Eff. and the four ratios: left out.
+            for (const int col : {kDir, kGain, kEff, 9, 10, 11, 12})
                 EXPECT_FALSE(GridNumber(rows[0][col]).has_value()) << rows[0][col].toStdString();
             // Radiated power, efficiency, directivity, gain, average EIRP,
-            // the peak EIRP in dBW and the balance columns: left out.
-            for (const int col : {3, 5, 6, 7, 8, 9, 10, 11, 13, 22, 23})
+            // the peak EIRP in dBW, the direction of the maximum, the ratios
+            // and the balance columns: left out.
+            for (const int col : {3, 5, 6, 7, 8, 9, 10, 11, 13, 16, 17, 18, 19, 20, 21, 22, 23})
                 EXPECT_EQ(budget.Value(col, 0).trimmed().toStdString(), "---") << col;
             EXPECT_TRUE(notes.contains(kVanishes));
+            // No ratio is left out for want of a direction of the grid:
+            // there is no far field to have one.
+            EXPECT_FALSE(notes.contains(QStringLiteral(" is left out at ")));
         } else {
             for (const int col : {kDir, kGain, kEff})
                 EXPECT_TRUE(GridNumber(rows[0][col]).has_value()) << rows[0][col].toStdString();

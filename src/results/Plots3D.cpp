@@ -101,7 +101,10 @@ std::vector<std::size_t> LeftOut(const std::vector<std::optional<double>>& facto
 QString LeftOutReason(const std::vector<std::size_t>& indices,
                       const std::vector<InputResolution>& judged, bool scaling)
 {
-    return scaling ? NoScaleReason(indices, judged) : NoGainReason(indices, judged);
+    // Without a gain there is no input power to scale to either: the
+    // gain's words serve both.
+    (void)scaling;
+    return NoGainReason(indices, judged);
 }
 
 }  // namespace

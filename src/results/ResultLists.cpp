@@ -376,8 +376,7 @@ ResultTable PowerBudgetTable()
         table.SetValue(4, f, Number(loss));
         for (int c : {3, 10})
             table.SetValue(c, f, radiatedShown ? Number(radiatedValue) : kUnresolved);
-        table.SetValue(
-            11, f, radiatedShown && radiatedValue > 0.0 ? Decibels(radiatedValue) : kUnresolved);
+        table.SetValue(11, f, radiatedShown ? Decibels(radiatedValue) : kUnresolved);
         table.SetValue(5, f,
                        ratio(shown.efficiency, false,
                              shown.efficiency && *shown.efficiency != 0.0

@@ -19,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -63,6 +65,85 @@ void MarkWires(const std::vector<std::size_t>& numbers)
         }
 }
 
+// Points of a curved wire looked at per segment for lying in the plane.
+constexpr int kPlaneSamplesPerSegment = 8;
+
+// Whether every point of `wire` lies within the contact tolerance of its
+// ground contacts (0.05 times its equivalent radius) of the plane z =
+// `groundZ`: a straight wire by its two ends, a curved one by its points at
+// eight steps per segment, ends included.
+bool WireInGroundPlane(const Wire& wire, double groundZ)
+{
+    const auto inPlane = [&wire, groundZ](double z) {
+        return std::abs(z - groundZ) < 0.05 * wire.EquivalentRadius;
+    };
+    if (!inPlane(wire.Start[2]) || !inPlane(wire.End[2]))
+        return false;
+    if (wire.Kind == WireKind::Linear)
+        return true;
+    const std::size_t samples =
+        std::size_t{std::max<std::uint16_t>(wire.N, 1)} * kPlaneSamplesPerSegment;
+    const double span = wire.T1 - wire.T0;
+    for (std::size_t i = 1; i < samples; ++i) {
+        const double t = wire.T0 + span * (static_cast<double>(i) / static_cast<double>(samples));
+        double x, y, z, dx, dy, dz;
+        wire.PointTangentAt(t, x, y, z, dx, dy, dz);
+        if (!inPlane(z))
+            return false;
+    }
+    return true;
+}
+
+// The numbers (from 1, in list order) of the wires of the model that lie in
+// the plane of a perfect ground; none over any other environment.
+std::vector<std::size_t> WiresInPerfectGroundPlane()
+{
+    std::vector<std::size_t> numbers;
+    if (AppSettings.EnvironmentKind != 1)
+        return numbers;
+    std::size_t number = 1;
+    for (const Wire* w = ModelWireList->Head(); w != nullptr; w = w->Next, ++number)
+        if (WireInGroundPlane(*w, AppSettings.GroundZ))
+            numbers.push_back(number);
+    return numbers;
+}
+
+// The words on the wires numbered `numbers` that lie in a perfect ground
+// plane: the image of such a wire carries the opposite current in the same
+// place, so the two cancel and the wire carries no radiating current. Empty
+// without any.
+QString InGroundPlaneText(const std::vector<std::size_t>& numbers)
+{
+    if (numbers.empty())
+        return {};
+    QStringList named;
+    for (const std::size_t n : numbers)
+        named << QString::number(n);
+    const bool one = numbers.size() == 1;
+    return QStringLiteral("%1 %2 %3 in the perfect ground plane at z = %4 m: a wire lying in a "
+                          "perfect ground plane carries no radiating current (its image cancels "
+                          "it), so the far field of %5 vanishes and no directivity, gain or "
+                          "efficiency is formed from it. Raise %6 above the ground.")
+        .arg(one ? QStringLiteral("Wire") : QStringLiteral("Wires"),
+             named.join(QStringLiteral(", ")), one ? QStringLiteral("lies") : QStringLiteral("lie"),
+             QString::number(AppSettings.GroundZ, 'g', 6),
+             one ? QStringLiteral("its current") : QStringLiteral("their currents"),
+             one ? QStringLiteral("the wire") : QStringLiteral("the wires"));
+}
+
+// The wires numbered `numbers` in the warning colour.
+void MarkWarnings(const std::vector<std::size_t>& numbers)
+{
+    std::size_t number = 1;
+    auto next = numbers.begin();
+    for (Wire* w = ModelWireList->Head(); w != nullptr && next != numbers.end();
+         w = w->Next, ++number)
+        if (number == *next) {
+            w->Color = kCheckWarningColor;
+            ++next;
+        }
+}
+
 }  // namespace
 
 void TForm_Main::Tools_CheckIndividualWiresExecute(QObject*)
@@ -78,6 +159,11 @@ void TForm_Main::Tools_CheckIndividualWiresExecute(QObject*)
     if (HasGroundPlane(s.EnvironmentKind))
         below = WiresBelowGround(*ModelWireList, s.GroundZ);
     const QString refusal = BelowGroundText(below, s.GroundZ);
+    // A wire lying in a perfect ground plane is solved, but radiates
+    // nothing: the check says so and marks it in warning.
+    const std::vector<std::size_t> inPlane = WiresInPerfectGroundPlane();
+    const QString inPlaneWords = InGroundPlaneText(inPlane);
+    MarkWarnings(inPlane);
     MarkWires(below);
     MarkWhenRecoloured(colors);
     Form_Check->WriteIndividualChecks(counts);
@@ -85,6 +171,11 @@ void TForm_Main::Tools_CheckIndividualWiresExecute(QObject*)
         AppendNotes(refusal);
         busy.reset();
         platform::ShowError(refusal);
+    }
+    if (!inPlaneWords.isEmpty()) {
+        AppendNotes(inPlaneWords);
+        busy.reset();
+        platform::ShowWarning(inPlaneWords);
     }
     ShowCheckResults(busy);
     // The wires show their new colours.

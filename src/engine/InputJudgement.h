@@ -60,6 +60,11 @@ struct InputResolution {
     // to, did not converge (SphereNotConverged): no radiated power,
     // directivity, gain or efficiency is formed.
     bool sphereUnconverged = false;
+    // The far field vanishes in every direction (the record's peak density
+    // is 0: a wire lying in a perfect ground plane, cancelled by its
+    // image): nothing is radiated, and no radiated power, directivity, gain
+    // or efficiency is formed.
+    bool farFieldNone = false;
     // The largest rounding a source's internal impedance leaves in its
     // resistance (SourceFormingBound) times kRoundingMargin, in ohms: the
     // bound a source is held to, above the model's where a current

@@ -1,5 +1,6 @@
 #include "files/PlotRecords.h"
 
+#include "files/GainLeftOut.h"
 #include "files/WireFile.h"
 #include "model/Arrays.h"
 #include "model/TransLine.h"
@@ -154,6 +155,12 @@ void RequirePositiveInputPower(double inputPowerOrAmplitude)
         throw PlotRecordError("The plot's input power is too near 0.");
 }
 
+void RequireInputPowerOrNone(double inputPower)
+{
+    if (!GainLeftOut(inputPower))
+        RequirePositiveInputPower(inputPower);
+}
+
 void RequireFiniteSquares(const PlotMatrix<complexd>& m)
 {
     for (std::uint16_t r = 0; r < m.Rows(); ++r)
@@ -306,7 +313,7 @@ const char* PowerFiguresFault(const PowerFigures& f, bool radiation, double larg
         return valueAtPeak * (1.0 + kPeakRounding) <= largest;
     };
     const double sphere = 4.0 * std::numbers::pi * f.Distance * f.Distance;
-    if (!showable(sphere * f.PeakDensity / f.InputPower))
+    if (!GainLeftOut(f.InputPower) && !showable(sphere * f.PeakDensity / f.InputPower))
         return "The plot's gain is too large to show.";
     // A directivity without a divisor is left out (DirectivityOmission); the
     // plot shows its gain.
@@ -406,7 +413,9 @@ PatternCutRecord ReadPatternCut(platform::BinaryReader& in)
     RequirePositiveSteps({r.AngleStep});
     RequirePositiveFrequencies(std::span<const double>(&r.Frequency, 1));
     RequirePositiveMedium(r.EpsR, r.MuR);
-    RequirePositiveInputPower(r.InputPower);
+    // A radiation cut may hold none (GainLeftOut); an incident-field cut's
+    // amplitude is held positive by its reader.
+    RequireInputPowerOrNone(r.InputPower);
     RequireFiniteSquares(r.EphiValues);
     RequireFiniteSquares(r.EthetaValues);
     RequireDistinctAngles(r.AngleStart, r.AngleStep, n);

@@ -1,5 +1,6 @@
 #include "results/DoorFigures.h"
 
+#include "files/GainLeftOut.h"
 #include "files/ResultFiles.h"
 #include "files/WorkResultFiles.h"
 #include "model/Arrays.h"
@@ -18,13 +19,27 @@ std::optional<PlotPowers> PlotPowersOf(const PowerRecord& record, const std::vec
     const FarFieldFigures figures =
         ComputeFarFieldFigures(record, ePhi, eTheta, phiCount, thetaCount);
     const ShownPowerFigures shown = ShowPowerFigures(record, figures, judged);
-    if (!shown.gain || !std::isfinite(*shown.gain) || !(*shown.gain > 0.0))
+    if (!shown.gain || !std::isfinite(*shown.gain) || !(*shown.gain > 0.0)) {
+        // No gain, but a directivity (a sphere that holds more than the
+        // input power, an input power that carries no digit): the plot
+        // holds no input power (GainLeftOut), so that the viewers leave out
+        // its gain views alone and form the directivity over the record's
+        // average density, the sphere's, as the grid does.
+        if (shown.directivity && std::isfinite(*shown.directivity) && *shown.directivity > 0.0 &&
+            (shown.radiatedFromSphere || !RadiatedFromCircuit()))
+            return PlotPowers{0.0, 0.0};
         return std::nullopt;
+    }
     // A model without loss whose radiated power is the sphere's: the grid's
     // gain is its directivity, every watt radiated.
     if (judged.inputPower && shown.radiatedFromSphere && judged.lossless && RadiatedFromCircuit() &&
         shown.radiated && *shown.radiated > 0.0)
         return PlotPowers{*shown.radiated, 0.0};
+    // A gain without a directivity (a sphere quadrature that did not
+    // converge): the loss written is the whole input, so that the viewers
+    // form no directivity over input minus loss.
+    if (!shown.directivity)
+        return PlotPowers{record.InputPower, record.InputPower};
     if (judged.inputPower) {
         // Where the grid's radiated power is not the circuit's input minus
         // the structure's loss (lossy lines, a sphere that holds the balance),

@@ -108,6 +108,13 @@ FarFieldFigures ComputeFarFieldFigures(const PowerRecord& record, const std::vec
         if (integral > 0.0 && std::isfinite(error))
             figures.sphereError = std::max(kSphereTolerance, std::abs(error / integral));
     }
+    // A far field that vanishes in every direction has no front, rear or
+    // back: no ratio is formed (SphereBalanceNote says why).
+    if (!(record.PeakDensity > 0.0)) {
+        figures.horizontal = CutRatios{};
+        figures.vertical = CutRatios{};
+        return figures;
+    }
     // Both cuts through the maximum, whatever the far-field option: a cut
     // the grid does not hold (one sample of it, or not the half turn or the
     // back a ratio needs) leaves its ratios out, rather than showing a 0 dB
@@ -128,10 +135,18 @@ ShownPowerFigures ShowPowerFigures(const PowerRecord& record, const FarFieldFigu
 {
     constexpr double kInfinite = std::numeric_limits<double>::infinity();
     ShownPowerFigures shown;
-    // No power of the sphere is known: nothing is formed that it could
-    // contradict.
-    if (judged.sphereUnconverged || SphereNotConverged(record))
+    // No far field: nothing is radiated that a figure could be formed from.
+    if (judged.farFieldNone || !(record.PeakDensity > 0.0))
         return shown;
+    // No power of the sphere is known: nothing is formed that it could
+    // contradict. The gain, the peak over the input power, needs none.
+    if (judged.sphereUnconverged || SphereNotConverged(record)) {
+        if (judged.inputPower && record.InputPower > 0.0) {
+            shown.gain = figures.peakEirp / record.InputPower;
+            shown.gainError = RelativeTo(judged.inputRounding, record.InputPower);
+        }
+        return shown;
+    }
     const bool circuit = RadiatedFromCircuit();
     // The sphere's power the record carries, and its error: the sphere
     // quadrature's where the far-field step took it (RecordTakesQuadrature:
@@ -219,6 +234,9 @@ QString LeftOutRatiosNote()
         const std::size_t count = std::min<std::size_t>(s.FrequencyCount, s.Frequencies.size());
         for (std::size_t f = 0; f < count; ++f) {
             files.Read(static_cast<std::uint16_t>(f));
+            // No far field: the notes say so (SphereBalanceNote).
+            if (!(files.Power.PeakDensity > 0.0))
+                continue;
             const FarFieldFigures figures = ComputeFarFieldFigures(
                 files.Power, files.EPhi, files.ETheta, files.PhiCount(), files.ThetaCount());
             const std::array<bool, 4> missing = {

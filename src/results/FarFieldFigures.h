@@ -65,16 +65,22 @@ double RadiatedPower(double pin, double loss, double sphereAverage);
 // circuit's input minus loss where both powers resolve it; where they do
 // not, or round it more than the sphere's power errs (the quadrature's
 // kSphereTolerance where the record carries it, RecordTakesQuadrature, else
-// the output grid's integration error), the sphere's (every record's average density is the whole
-// space's: the far-field step integrates the sphere wherever the output grid does not cover or
-// resolve it). The directivity is the peak EIRP over it, the efficiency it over the input power
-// (where that is resolved). The gain is the peak EIRP over the input power; where the input power
-// is not resolved, or the radiated power is the sphere's, a model without loss in a lossless
-// setting has the gain of its directivity and an efficiency of 100 %; where the input power is not
-// resolved any other model has none. Where the sphere quadrature did not converge
-// (judged.sphereUnconverged, or the record's SphereNotConverged) none of the four is formed; where
-// the sphere's power exceeds the input power (judged.sphereExceedsInput), no gain or efficiency.
-// Each figure carries the error its rounding leaves.
+// the output grid's integration error), the sphere's (every record's
+// average density is the whole space's: the far-field step integrates the
+// sphere wherever the output grid does not cover or resolve it). The
+// directivity is the peak EIRP over it, the efficiency it over the input
+// power (where that is resolved). The gain is the peak EIRP over the input
+// power; where the input power is not resolved, or the radiated power is
+// the sphere's, a model without loss in a lossless setting has the gain of
+// its directivity and an efficiency of 100 %; where the input power is not
+// resolved any other model has none.
+// Where the far field vanishes (judged.farFieldNone, or a peak density of
+// 0) none of the four is formed; where the sphere quadrature did not
+// converge (judged.sphereUnconverged, or the record's SphereNotConverged)
+// only the gain, the peak over a resolved input power, which needs no
+// sphere; where the sphere's power exceeds the input power
+// (judged.sphereExceedsInput), no gain or efficiency. Each figure carries
+// the error its rounding leaves.
 struct ShownPowerFigures {
     std::optional<double> radiated;
     std::optional<double> directivity;  // a ratio; infinite where nothing is radiated

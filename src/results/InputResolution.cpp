@@ -56,6 +56,10 @@ bool ReadSphereRecord(double frequency, PowerRecord& record)
 void TakeSphereVerdict(InputResolution& judged, const PowerRecord& record, std::uint16_t firstPort,
                        const complexd* currents, double frequency)
 {
+    if (!(record.PeakDensity > 0.0)) {
+        judged.farFieldNone = true;
+        return;
+    }
     if (SphereNotConverged(record)) {
         judged.sphereUnconverged = true;
         return;
@@ -169,7 +173,9 @@ QString UnresolvedInputNote(const std::vector<InputResolution>& judged)
             frequencies << text;
             bound = std::max(bound, judged[f].formingBound);
         }
-        if (!judged[f].inputPower && circuit && judged[f].lossless)
+        // Without a far field there is no directivity to be its gain
+        // (SphereBalanceNote).
+        if (!judged[f].inputPower && circuit && judged[f].lossless && !judged[f].farFieldNone)
             lossless << text;
         if (judged[f].inputPower && !judged[f].radiatedPower && circuit && !judged[f].balance)
             radiated << text;
@@ -204,6 +210,16 @@ QString UnconvergedWords(const QString& frequencies, const QString& unit, const 
 {
     return QStringLiteral("At %1 %2 the far-field sphere's integral did not converge for the "
                           "structure's size: %3")
+        .arg(frequencies, unit, end);
+}
+
+// The sentence on the frequencies `frequencies` whose far field vanishes in
+// every direction, ending in `end`.
+QString FarFieldNoneWords(const QString& frequencies, const QString& unit, const QString& end)
+{
+    return QStringLiteral("At %1 %2 the far field vanishes in every direction: the wires carry "
+                          "no radiating current (a wire lying in a perfect ground plane is "
+                          "cancelled by its image); %3")
         .arg(frequencies, unit, end);
 }
 
@@ -243,9 +259,12 @@ QString SphereBalanceNote(const std::vector<InputResolution>& judged)
     QStringList lossless;
     QStringList unconverged;
     QStringList exceeds;
+    QStringList vanished;
     for (std::size_t f = 0; f < judged.size() && f < s.Frequencies.size(); ++f) {
         const QString text = FloatToText(s.Frequencies[f] * s.FrequencyUnitFactor);
-        if (judged[f].sphereUnconverged)
+        if (judged[f].farFieldNone)
+            vanished << text;
+        else if (judged[f].sphereUnconverged)
             unconverged << text;
         else if (judged[f].sphereExceedsInput)
             exceeds << text;
@@ -254,14 +273,25 @@ QString SphereBalanceNote(const std::vector<InputResolution>& judged)
     }
     const QString unit = QString::fromLatin1(s.FrequencyUnitText);
     QStringList notes;
+    if (!vanished.isEmpty())
+        notes << FarFieldNoneWords(vanished.join(QStringLiteral(", ")), unit,
+                                   QStringLiteral("no radiated power, directivity, gain or "
+                                                  "efficiency is shown there, nor any figure "
+                                                  "formed from them."));
     if (!unconverged.isEmpty())
         notes << UnconvergedWords(unconverged.join(QStringLiteral(", ")), unit,
-                                  QStringLiteral("no radiated power, directivity, gain or "
-                                                 "efficiency is shown there."));
+                                  QStringLiteral("no radiated power, directivity or efficiency "
+                                                 "is shown there; the gain, the peak over the "
+                                                 "input power, needs no sphere and is shown "
+                                                 "where the input power is resolved."));
     if (!exceeds.isEmpty())
-        notes << SphereExceedsInputWords(exceeds.join(QStringLiteral(", ")), unit,
-                                         QStringLiteral("no gain or efficiency is shown there, "
-                                                        "nor any figure formed from them."));
+        notes << SphereExceedsInputWords(
+            exceeds.join(QStringLiteral(", ")), unit,
+            QStringLiteral("no radiated power, gain or efficiency is shown "
+                           "there, nor any figure formed from them (the average "
+                           "EIRP, the balance of the two powers); the "
+                           "directivity, the densities and the peak EIRP are "
+                           "the pattern's own."));
     if (!lossless.isEmpty())
         notes << QStringLiteral(
                      "At %1 %2 the input power disagrees with the power the far-field sphere "
@@ -298,7 +328,7 @@ QString NoInputPowerReason(const std::vector<std::size_t>& indices,
                            const QString& notPositiveEnd, bool sphere)
 {
     const AppSettingsBlock& s = AppSettings;
-    QStringList unconverged;
+    QStringList vanished;
     QStringList exceeds;
     QStringList unresolved;
     QStringList notPositive;
@@ -307,8 +337,8 @@ QString NoInputPowerReason(const std::vector<std::size_t>& indices,
         const QString text = FloatToText((f < s.Frequencies.size() ? s.Frequencies[f] : 0.0) *
                                          s.FrequencyUnitFactor);
         const InputResolution here = f < judged.size() ? judged[f] : InputResolution{};
-        if (sphere && here.sphereUnconverged) {
-            unconverged << text;
+        if (sphere && here.farFieldNone) {
+            vanished << text;
             continue;
         }
         if (sphere && here.sphereExceedsInput) {
@@ -322,8 +352,8 @@ QString NoInputPowerReason(const std::vector<std::size_t>& indices,
     }
     const QString unit = QString::fromLatin1(s.FrequencyUnitText);
     QStringList reasons;
-    if (!unconverged.isEmpty())
-        reasons << UnconvergedWords(unconverged.join(QStringLiteral(", ")), unit, notPositiveEnd);
+    if (!vanished.isEmpty())
+        reasons << FarFieldNoneWords(vanished.join(QStringLiteral(", ")), unit, notPositiveEnd);
     if (!exceeds.isEmpty())
         reasons << SphereExceedsInputWords(exceeds.join(QStringLiteral(", ")), unit,
                                            notPositiveEnd);

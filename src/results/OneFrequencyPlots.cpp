@@ -2,6 +2,7 @@
 
 #include "engine/Losses.h"
 #include "files/FileTag.h"
+#include "files/GainLeftOut.h"
 #include "files/PlotBodies.h"
 #include "model/ModelContainers.h"
 #include "model/TransLine.h"
@@ -105,8 +106,14 @@ std::optional<FarFieldOfFrequency> ReadFarFieldOfFrequency(int k)
                              JudgedAt(judged, index));
             if (!powers)
                 throw PlotDataError(NoGainReason({index}, judged).toStdString());
+            // A cut without an input power (its gain views left out) has
+            // none to bring to the set one.
+            if (GainLeftOut(powers->input) && InputPowerScalingOn())
+                throw PlotDataError(NoScaleReason({index}, judged).toStdString());
             p.InputPower = powers->input;
             p.StructureLoss = powers->loss;
+            if (SphereNotConverged(p))
+                p.AverageDensity = 0.0;
             field.inputPowerOrAmplitude = p.InputPower;
             if (InputPowerScalingOn()) {
                 // The input power is positive here: it has a factor.

@@ -2,6 +2,7 @@
 
 #include "engine/Losses.h"
 #include "files/FileTag.h"
+#include "files/GainLeftOut.h"
 #include "files/PlotBodies.h"
 #include "files/ResultFiles.h"
 #include "model/ModelContainers.h"
@@ -94,6 +95,18 @@ std::vector<std::size_t> LeftOut(const std::vector<std::optional<double>>& facto
     return leftOut;
 }
 
+// Why the far-field plots leave out the frequencies `indices`: no far field
+// to plot at all (NoGainReason's first causes), or, with Set Input Power on,
+// no input power to scale to.
+QString LeftOutReason(const std::vector<std::size_t>& indices,
+                      const std::vector<InputResolution>& judged, bool scaling)
+{
+    // Without a gain there is no input power to scale to either: the
+    // gain's words serve both.
+    (void)scaling;
+    return NoGainReason(indices, judged);
+}
+
 }  // namespace
 
 bool PlotCurrentDistribution3D()
@@ -159,13 +172,15 @@ bool PlotFarField3D()
             files.Read(k);
             const std::optional<PlotPowers> powers =
                 PlotPowersOf(files.Power, ePhi, eTheta, phiCount, thetaCount, JudgedAt(judged, k));
-            if (powers)
+            // A record without an input power cannot be brought to the set
+            // one: with Set Input Power on it is left out.
+            if (powers && !(scaling && GainLeftOut(powers->input)))
                 kept.emplace_back(k, *powers);
             else
                 leftOut.push_back(k);
         }
         if (kept.empty())
-            throw PlotDataError(NoGainReason(leftOut, judged).toStdString());
+            throw PlotDataError(LeftOutReason(leftOut, judged, scaling).toStdString());
 
         WritePlotHeader(out, incident ? LobesPlotKind::FarFieldIncident : LobesPlotKind::FarField);
         WriteFarField3DSectionHead(out, *ModelWireList, *ModelTransLineList,
@@ -176,6 +191,10 @@ bool PlotFarField3D()
             PowerRecord power = files.Power;
             power.InputPower = powers.input;
             power.StructureLoss = powers.loss;
+            // A sphere quadrature that did not converge gave no average
+            // density: the plot holds none, and forms no directivity.
+            if (SphereNotConverged(power))
+                power.AverageDensity = 0.0;
 
             double fifth = power.InputPower;
             if (incident) {
@@ -204,7 +223,7 @@ bool PlotFarField3D()
     if (!leftOut.empty())
         platform::MessageDlg(QStringLiteral("The 3D plot shows the other frequencies and leaves "
                                             "these out. ") +
-                                 NoGainReason(leftOut, judged),
+                                 LeftOutReason(leftOut, judged, InputPowerScalingOn()),
                              platform::MessageKind::Information, platform::MessageButtons::Ok);
     StartViewer(ViewerProgram::Lobes);
     return true;

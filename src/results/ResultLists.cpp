@@ -261,11 +261,14 @@ void PowerBudgetFieldColumns(ResultTable& table, std::uint16_t f, const PowerRec
                              const FarFieldFigures& figures)
 {
     table.SetValue(12, f, Number(figures.peakEirp));
-    table.SetValue(13, f, Decibels(figures.peakEirp));
+    // No far field has no level in decibels (SphereBalanceNote says why).
+    table.SetValue(13, f, figures.peakEirp > 0.0 ? Decibels(figures.peakEirp) : kUnresolved);
     table.SetValue(14, f, SphereNotConverged(p) ? kUnresolved : Number(p.AverageDensity));
     table.SetValue(15, f, Number(p.PeakDensity));
-    table.SetValue(16, f, Number(p.ThetaOfMax * kDegreesPerRadian));
-    table.SetValue(17, f, Number(p.PhiOfMax * kDegreesPerRadian));
+    // Nor a direction of its maximum.
+    const bool field = p.PeakDensity > 0.0;
+    table.SetValue(16, f, field ? Number(p.ThetaOfMax * kDegreesPerRadian) : kUnresolved);
+    table.SetValue(17, f, field ? Number(p.PhiOfMax * kDegreesPerRadian) : kUnresolved);
     // A ratio the grid leaves out (LeftOutRatiosNote) reads "---".
     const auto ratio = [](const std::optional<double>& decibels) {
         return decibels ? Number(*decibels) : kUnresolved;
@@ -361,11 +364,19 @@ ResultTable PowerBudgetTable()
             return FigureWithin(*value, error * std::abs(*value));
         };
 
+        // A sphere that holds more than the input power contradicts it: the
+        // radiated power (and the average EIRP, the same power) is left out
+        // with the efficiency and the gain, and so is the balance of the two
+        // powers; the densities, the peak EIRP and the directivity are the
+        // pattern's own (SphereBalanceNote says so).
+        const bool contradicted = judgedHere.sphereExceedsInput;
+        const bool radiatedShown = shown.radiated.has_value() && !contradicted;
+        const double radiatedValue = shown.radiated.value_or(0.0);
         table.SetValue(2, f, resolved ? Number(pin) : kUnresolved);
         table.SetValue(4, f, Number(loss));
         for (int c : {3, 10})
-            table.SetValue(c, f, shown.radiated ? Number(*shown.radiated) : kUnresolved);
-        table.SetValue(11, f, shown.radiated ? Decibels(*shown.radiated) : kUnresolved);
+            table.SetValue(c, f, radiatedShown ? Number(radiatedValue) : kUnresolved);
+        table.SetValue(11, f, radiatedShown ? Decibels(radiatedValue) : kUnresolved);
         table.SetValue(5, f,
                        ratio(shown.efficiency, false,
                              shown.efficiency && *shown.efficiency != 0.0
@@ -379,8 +390,8 @@ ResultTable PowerBudgetTable()
         // The balance of the circuit's radiated power and the sphere's, and
         // the gain test, need a resolved input power; the balance a resolved
         // input minus loss too.
-        const bool radiatedNone = shown.radiated && *shown.radiated == 0.0;
-        if (!resolved || shown.radiatedFromSphere || !shown.radiated) {
+        const bool radiatedNone = radiatedShown && radiatedValue == 0.0;
+        if (!resolved || shown.radiatedFromSphere || !radiatedShown) {
             table.SetValue(22, f, kUnresolved);
         } else if (radiatedNone) {
             table.SetValue(22, f, kInf);
@@ -394,7 +405,8 @@ ResultTable PowerBudgetTable()
                 table.SetValue(22, f, Number(100.0 * (circuit - sphereAverage) / circuit));
         }
         if (gainTest) {
-            if (!resolved || judgedHere.sphereUnconverged)
+            if (!resolved || judgedHere.sphereUnconverged || contradicted ||
+                judgedHere.farFieldNone)
                 table.SetValue(23, f, kUnresolved);
             else if (radiatedNone)
                 table.SetValue(23, f, QStringLiteral("1"));

@@ -209,8 +209,10 @@ TEST_F(BulkRun, DefaultWriterLeavesTheResultListsPatterns)
 }
 
 // A low dipole over poor soil whose far-field sphere holds more than its
-// input power: the bulk run's Power Budget leaves out its efficiency and
-// gain as the window's does, and its project notes say why.
+// input power: the bulk run's Power Budget leaves out its radiated power and
+// every figure formed from it (efficiency, gain, average EIRP, ground loss)
+// as the window's does, shows the pattern's own (directivity, peak EIRP,
+// densities), and its project notes say why.
 TEST_F(BulkRun, ContradictedFiguresLeftOutOfTheBudgetWithTheNotesWords)
 {
     StartBulk();
@@ -225,29 +227,45 @@ TEST_F(BulkRun, ContradictedFiguresLeftOutOfTheBudgetWithTheNotesWords)
     const QByteArray text = notes.readAll();
     EXPECT_TRUE(text.contains("exceeds the input power by more than both their errors"))
         << text.toStdString();
+    EXPECT_TRUE(text.contains("no radiated power, gain or efficiency is shown there"))
+        << text.toStdString();
     QFile budget(PathOf("low_PowerBudget.csv"));
     ASSERT_TRUE(budget.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = budget.readAll().split('\n');
-    int efficiency = -1;
-    int gain = -1;
-    for (const QByteArray& line : lines) {
-        const QList<QByteArray> cells = line.split(';');
-        for (int c = 0; c < cells.size(); ++c) {
-            if (efficiency < 0 && cells[c].trimmed() == "Efficiency")
-                efficiency = c;
-            if (gain < 0 && cells[c].trimmed() == "Gain")
-                gain = c;
-        }
-    }
-    ASSERT_GE(efficiency, 0);
-    ASSERT_GE(gain, 0);
+    // The title row: the first line that names the input power.
+    QList<QByteArray> titles;
     QList<QByteArray> values;
-    for (const QByteArray& line : lines)
+    for (const QByteArray& line : lines) {
+        if (titles.isEmpty() && line.contains("Input Power"))
+            titles = line.split(';');
         if (line.trimmed().startsWith("1;"))
             values = line.split(';');
-    ASSERT_GT(values.size(), std::max(efficiency, gain));
-    EXPECT_EQ(values[efficiency].trimmed().toStdString(), "---");
-    EXPECT_EQ(values[gain].trimmed().toStdString(), "---");
+    }
+    ASSERT_FALSE(titles.isEmpty());
+    ASSERT_EQ(values.size(), titles.size());
+    const std::map<std::string, bool> shown = {
+        {"Input Power", true},        {"Radiated Power", false}, {"Structure Loss", true},
+        {"Efficiency", false},        {"Directivity", true},     {"Gain", false},
+        {"Av. EIRP", false},          {"Peak EIRP", true},       {"Av. Power Density", true},
+        {"Peak Power Density", true}, {"Ground Loss", false}};
+    std::map<std::string, int> seen;
+    for (int c = 0; c < titles.size(); ++c) {
+        const std::string title = titles[c].trimmed().toStdString();
+        const auto at = shown.find(title);
+        if (at == shown.end())
+            continue;
+        ++seen[title];
+        const std::string cell = values[c].trimmed().toStdString();
+        SCOPED_TRACE(title + ": " + cell);
+        if (at->second) {
+            bool number = false;
+            QString::fromStdString(cell).toDouble(&number);
+            EXPECT_TRUE(number);
+        } else {
+            EXPECT_EQ(cell, "---");
+        }
+    }
+    EXPECT_EQ(seen.size(), shown.size());
 }
 
 // A progress window that presses "Abort" as soon as the far field of the

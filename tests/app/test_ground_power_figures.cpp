@@ -25,8 +25,47 @@
 namespace ground_power_figures {
 
 constexpr int kDir = 6, kGain = 7, kEff = 8;
-// Power Budget columns: input power, radiated power (W), efficiency (%).
-constexpr int kBudgetInput = 2, kBudgetRadiated = 3, kBudgetEff = 5;
+// Power Budget columns: input power, radiated power (W), efficiency (%),
+// average power density (W/m²).
+constexpr int kBudgetInput = 2, kBudgetRadiated = 3, kBudgetEff = 5, kBudgetAverage = 14;
+// The Power Budget's columns formed from the radiated power: radiated power,
+// efficiency, gain, average EIRP (W, dBW) and the balance column (ground
+// loss); left out together wherever the grid leaves out the efficiency. And
+// those of the pattern alone (directivity, peak EIRP, densities), always
+// shown.
+constexpr int kFromRadiated[] = {3, 5, 8, 9, 10, 11, 22};
+constexpr int kOfThePattern[] = {6, 7, 12, 13, 14, 15};
+
+// The power the far-field sphere collects, from the budget's average
+// density of row 0.
+std::optional<double> SpherePower(const ResultTable& budget)
+{
+    const std::optional<double> density = GridNumber(budget.Value(kBudgetAverage, 0).trimmed());
+    if (!density)
+        return std::nullopt;
+    const double r = AppSettings.FarFieldDistance;
+    return 4.0 * std::numbers::pi * r * r * *density;
+}
+
+// Every column of the budget's row 0 formed from the radiated power is left
+// out ("---") exactly where the grid leaves out the efficiency; the
+// pattern's own are shown.
+void ExpectBudgetLeavesOutWithTheGrid(const ResultTable& budget, bool gridShowsEfficiency)
+{
+    for (const int c : kFromRadiated) {
+        SCOPED_TRACE("budget column " + std::to_string(c));
+        const QString cell = budget.Value(c, 0).trimmed();
+        if (gridShowsEfficiency)
+            EXPECT_TRUE(GridNumber(cell).has_value()) << cell.toStdString();
+        else
+            EXPECT_EQ(cell.toStdString(), "---");
+    }
+    for (const int c : kOfThePattern) {
+        SCOPED_TRACE("budget column " + std::to_string(c));
+        EXPECT_TRUE(GridNumber(budget.Value(c, 0).trimmed()).has_value())
+            << budget.Value(c, 0).toStdString();
+    }
+}
 
 constexpr const char* kExceeds = "exceeds the input power by more than both their errors";
 constexpr const char* kMethodFits = "the Reflection Coeff./Asymptotic method fits";
@@ -96,16 +135,17 @@ TEST_F(GroundPowerFigures, NoEfficiencyAbove100NoGainAboveDirectivity)
                     const ResultTable budget = PowerBudgetTable();
                     const std::optional<double> input =
                         GridNumber(budget.Value(kBudgetInput, 0).trimmed());
-                    const std::optional<double> radiated =
-                        GridNumber(budget.Value(kBudgetRadiated, 0).trimmed());
+                    const std::optional<double> sphere = SpherePower(budget);
                     const std::optional<double> budgetEff =
                         GridNumber(budget.Value(kBudgetEff, 0).trimmed());
-                    // The input power, the sphere's radiated power and the
-                    // directivity are shown in every case.
-                    ASSERT_TRUE(input && radiated && dir);
+                    // The input power, the sphere's densities and the
+                    // directivity are shown in every case; the radiated
+                    // power and all formed from it where the efficiency is.
+                    ASSERT_TRUE(input && sphere && dir);
                     EXPECT_EQ(budgetEff.has_value(), eff.has_value());
                     EXPECT_EQ(gain.has_value(), eff.has_value());
-                    const double share = *radiated / *input;
+                    ExpectBudgetLeavesOutWithTheGrid(budget, eff.has_value());
+                    const double share = *sphere / *input;
                     if (eff) {
                         EXPECT_LE(*eff, 100.0 * (1.0 + 1e-3));
                         EXPECT_LE(*gain, *dir + 0.005);
@@ -177,11 +217,18 @@ TEST_F(GroundPowerFigures, DrawnModelsLeftOutOnlyWhereTheSphereExceedsTheInput)
         ASSERT_EQ(rows.size(), 1u);
         const ResultTable budget = PowerBudgetTable();
         const std::optional<double> input = GridNumber(budget.Value(kBudgetInput, 0).trimmed());
-        const std::optional<double> radiated =
-            GridNumber(budget.Value(kBudgetRadiated, 0).trimmed());
-        ASSERT_TRUE(input && radiated);
-        const double share = *radiated / *input;
+        const std::optional<double> sphere = SpherePower(budget);
+        ASSERT_TRUE(input && sphere);
+        const double share = *sphere / *input;
         const std::optional<double> eff = GridNumber(rows[0][kEff]);
+        ExpectBudgetLeavesOutWithTheGrid(budget, eff.has_value());
+        if (eff) {
+            // The radiated power shown is the sphere's.
+            const std::optional<double> radiated =
+                GridNumber(budget.Value(kBudgetRadiated, 0).trimmed());
+            ASSERT_TRUE(radiated.has_value());
+            EXPECT_NEAR(*radiated, *sphere, 1e-5 * *sphere);
+        }
         if (share <= 1.0) {
             ASSERT_TRUE(eff.has_value());
         }

@@ -1,15 +1,18 @@
 // The plot doors against the results grid, as a user gets them (File >
 // Import Wires > NEC, Run ALL, Results > Far-Field 3D Plot and Results >
 // Far-Field: Rectangular Plot through the frequency and cut dialogs): every
-// frequency whose grid row shows a gain is plotted, its record passes the
-// checks the viewers load it with, and the gain and directivity the viewers
-// form from it are the grid's; a frequency whose row shows no gain is left
-// out with its reason. A cut of a Setup grid that covers part of the sphere
+// frequency whose grid row shows a gain or a directivity is plotted, its
+// record passes the checks the viewers load it with, and the gain and
+// directivity the viewers form from it are the grid's; a row without a gain
+// is written without an input power, so that the viewers leave out its gain
+// views alone (GainLeftOut), and one with neither is left out with its
+// reason. A cut of a Setup grid that covers part of the sphere
 // does not claim to hold the sphere's peak.
 #include "deck_run_fixture.h"
 
 #include "dialogs/shapes/TForm_FieldCut.h"
 #include "files/FileTag.h"
+#include "files/GainLeftOut.h"
 #include "files/PlotBodies.h"
 #include "files/PlotRecords.h"
 #include "platform/BinaryIO.h"
@@ -59,7 +62,7 @@ double SphereArea()
 // density (DirectivityOmission), else over the power of the sphere the run
 // integrated, 4 pi r^2 times the average density, on every grid.
 struct Formed {
-    double gainDb;
+    std::optional<double> gainDb;  // none where the record has no gain (GainLeftOut)
     std::optional<double> directivityDb;
 };
 
@@ -67,12 +70,17 @@ struct Formed {
 // single precision, and its own cover of the sphere), then what they form.
 Formed ViewerFigures(const PowerFigures& figures)
 {
-    EXPECT_GT(figures.InputPower, 0.0);
-    EXPECT_TRUE(std::isnormal(figures.InputPower)) << figures.InputPower;
+    const bool gain = !GainLeftOut(figures.InputPower);
+    if (gain) {
+        EXPECT_GT(figures.InputPower, 0.0);
+        EXPECT_TRUE(std::isnormal(figures.InputPower)) << figures.InputPower;
+    }
     const char* fault = PowerFiguresFault(figures, true, std::numeric_limits<float>::max());
     EXPECT_EQ(fault, nullptr) << fault;
     const double sphere = SphereArea();
-    Formed formed{Decibels(sphere * figures.PeakDensity / figures.InputPower), std::nullopt};
+    Formed formed{std::nullopt, std::nullopt};
+    if (gain)
+        formed.gainDb = Decibels(sphere * figures.PeakDensity / figures.InputPower);
     if (DirectivityOmission(figures) == nullptr)
         formed.directivityDb = DirectivityOverRadiatedPower(figures.GroundKind)
                                    ? Decibels(sphere * figures.PeakDensity /
@@ -95,20 +103,29 @@ PowerFigures CutFigures(const PatternCutRecord& cut)
                         PatternCutPeakOverWholeSphere(cut.FarFieldOption)};
 }
 
-// A viewer's figures against the grid row's: the gain always, and the
-// directivity wherever the grid shows one: the record carries what the grid
-// formed it from.
+// A viewer's figures against the grid row's: the gain and the directivity
+// wherever the grid shows them, and no gain where it shows none: the record
+// carries what the grid formed them from.
 void ExpectGridFigures(const Formed& formed, const QStringList& row)
 {
     SCOPED_TRACE(row.join(u'|').toStdString());
-    ASSERT_TRUE(GridNumber(row[kGain]).has_value());
-    EXPECT_NEAR(formed.gainDb, *GridNumber(row[kGain]),
-                testsupport::WithinShownDigits(row[kGain], kCellDb));
+    ASSERT_EQ(formed.gainDb.has_value(), GridNumber(row[kGain]).has_value());
+    if (formed.gainDb) {
+        EXPECT_NEAR(*formed.gainDb, *GridNumber(row[kGain]),
+                    testsupport::WithinShownDigits(row[kGain], kCellDb));
+    }
     if (GridNumber(row[kDir])) {
         ASSERT_TRUE(formed.directivityDb.has_value());
         EXPECT_NEAR(*formed.directivityDb, *GridNumber(row[kDir]),
                     testsupport::WithinShownDigits(row[kDir], kCellDb));
     }
+}
+
+// Whether the grid row shows a gain or a directivity: its frequency is
+// plotted.
+bool Plotted(const QStringList& row)
+{
+    return GridNumber(row[kGain]).has_value() || GridNumber(row[kDir]).has_value();
 }
 
 struct DoorDeck {
@@ -163,12 +180,12 @@ TEST_P(PlotDoors, OpenWithTheGridsFigures)
     const std::vector<QStringList> rows = RunAll(GetParam().name);
     ASSERT_FALSE(rows.empty());
     window->show();
-    std::vector<std::size_t> withGain;
+    std::vector<std::size_t> plotted;
     for (std::size_t f = 0; f < rows.size(); ++f)
-        if (GridNumber(rows[f][kGain]))
-            withGain.push_back(f);
+        if (Plotted(rows[f]))
+            plotted.push_back(f);
 
-    // The 3D plot: one record for every row with a gain, in order (where
+    // The 3D plot: one record for every row with a gain or a directivity, in order (where
     // the deck's far-field option gives a 3D plot at all).
     QFile::remove(QDir(Folder()).filePath("Zavuz.tmp"));
     const std::size_t boxes = dialogs.shown.size();
@@ -178,24 +195,23 @@ TEST_P(PlotDoors, OpenWithTheGridsFigures)
     if (!threeD) {
         ASSERT_EQ(box.size(), 1);
         EXPECT_TRUE(box[0].contains("Full 3D")) << box[0].toStdString();
-    } else if (withGain.size() < rows.size()) {
+    } else if (plotted.size() < rows.size()) {
         ASSERT_EQ(box.size(), 1) << box.join(u'|').toStdString();
         EXPECT_TRUE(box[0].contains("Input resistance below what the solve resolves") ||
-                    box[0].contains("is not positive") ||
-                    box[0].contains("exceeds the input power"))
+                    box[0].contains("is not positive") || box[0].contains("the far field vanishes"))
             << box[0].toStdString();
     } else {
         EXPECT_EQ(box.join(u'|').toStdString(), "");
     }
-    if (threeD && !withGain.empty()) {
+    if (threeD && !plotted.empty()) {
         const std::string handOver = HandOver();
         const std::size_t phi = FarFieldPhiCount();
         const std::size_t theta = FarFieldThetaCount();
         const std::size_t recordSize = 56 + 2 * 16 * phi * theta;
-        ASSERT_EQ(HandOverField<std::uint16_t>(handOver, 12), withGain.size());
-        ASSERT_GE(handOver.size(), withGain.size() * recordSize);
-        const std::size_t first = handOver.size() - withGain.size() * recordSize;
-        for (std::size_t i = 0; i < withGain.size(); ++i) {
+        ASSERT_EQ(HandOverField<std::uint16_t>(handOver, 12), plotted.size());
+        ASSERT_GE(handOver.size(), plotted.size() * recordSize);
+        const std::size_t first = handOver.size() - plotted.size() * recordSize;
+        for (std::size_t i = 0; i < plotted.size(); ++i) {
             const std::size_t at = first + i * recordSize;
             SCOPED_TRACE("3D plot at " + std::to_string(HandOverField<double>(handOver, at)) +
                          " Hz");
@@ -212,7 +228,7 @@ TEST_P(PlotDoors, OpenWithTheGridsFigures)
                         eTheta.size() * 16);
             EXPECT_TRUE(DensitiesWithinPeak(ePhi, eTheta, AppSettings.MediumEpsR,
                                             AppSettings.MediumMuR, figures.PeakDensity));
-            ExpectGridFigures(ViewerFigures(figures), rows[withGain[i]]);
+            ExpectGridFigures(ViewerFigures(figures), rows[plotted[i]]);
         }
     } else {
         EXPECT_EQ(HandOver(), "");
@@ -224,7 +240,7 @@ TEST_P(PlotDoors, OpenWithTheGridsFigures)
         QFile::remove(QDir(Folder()).filePath("Zavuz.tmp"));
         const std::size_t before = dialogs.shown.size();
         PlotCut(static_cast<int>(f));
-        if (!GridNumber(rows[f][kGain])) {
+        if (!Plotted(rows[f])) {
             ASSERT_EQ(BoxesFrom(before).size(), 1);
             const QString why = BoxesFrom(before)[0];
             EXPECT_FALSE(NoGainReason({f}, JudgeRunInputs()).isEmpty());
@@ -254,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DoorDeck{"real-ground-partial-grid.nec"},
                       DoorDeck{"coarse-grid-lossless.nec"}, DoorDeck{"lossy-dipole-cut.nec"},
                       DoorDeck{"lossy-dipole-partial-grid.nec"},
-                      DoorDeck{"lossy-loop-ground-cut.nec"}, DoorDeck{"low-dipole-poor-soil.nec"}),
+                      DoorDeck{"lossy-loop-ground-cut.nec"}, DoorDeck{"low-dipole-poor-soil.nec"},
+                      DoorDeck{"dipole-in-ground-plane.nec"}, DoorDeck{"pair-600wl-gn0.nec"}),
     [](const ::testing::TestParamInfo<DoorDeck>& info) {
         return testsupport::TestNamePart(info.param.name);
     });

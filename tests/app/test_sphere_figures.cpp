@@ -285,4 +285,57 @@ TEST_F(SphereFiguresTest, DrawnDipolesSameOnTheirGrids)
     }
 }
 
+// Two half waves `apart` wavelengths apart, half a wavelength over average
+// soil (reflection coefficients: GN 0), at 14.2 MHz: the sphere quadrature
+// cannot hold a structure so large and does not converge.
+std::string PairDeck(double apart)
+{
+    const double lambda = 299.792458 / 14.2;
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "CM pair\nCE\nGW 1 5 -4.961354 0 10.556072 4.961354 0 10.556072 0.001\n"
+                  "GW 2 5 -4.961354 %.9g 10.556072 4.961354 %.9g 10.556072 0.001\nGE 0\n"
+                  "GN 0 0 0 0 13 0.005\nEX 0 1 3 0 1 0\nEX 0 2 3 0 1 0\nFR 0 1 0 0 14.2 0\n"
+                  "RP 0 19 73 1000 0 0 5 5\nEN\n",
+                  apart * lambda, apart * lambda);
+    return text;
+}
+
+TEST_F(SphereFiguresTest, GainShownAtAnySizeWhereOnlyTheSphereFails)
+{
+    for (const double apart : {600.0, 3000.0}) {
+        SCOPED_TRACE(std::to_string(apart) + " wavelengths apart");
+        QString failure;
+        QStringList boxes;
+        TForm_Main& w = RunAllOnDeckText(PairDeck(apart), failure, boxes);
+        ASSERT_EQ(failure, "");
+        const QString notes = w.MemoSide->toPlainText();
+        SCOPED_TRACE(notes.toStdString());
+        EXPECT_TRUE(notes.contains(QStringLiteral("did not converge")));
+        const std::vector<QStringList> rows = GridRows(w);
+        ASSERT_EQ(rows.size(), 1u);
+        // The gain, the peak over the input power, is shown; the directivity
+        // and the efficiency, which need the sphere, are not.
+        const std::optional<double> gain = GridNumber(rows[0][kGain]);
+        ASSERT_TRUE(gain.has_value()) << rows[0][kGain].toStdString();
+        EXPECT_FALSE(GridNumber(rows[0][kDir]).has_value()) << rows[0][kDir].toStdString();
+        EXPECT_FALSE(GridNumber(rows[0][kEff]).has_value()) << rows[0][kEff].toStdString();
+        // The Power Budget's gain is the peak EIRP over the input power, as
+        // the grid's; its radiated power, efficiency and directivity are
+        // left out.
+        const ResultTable budget = PowerBudgetTable();
+        const std::optional<double> input = GridNumber(budget.Value(2, 0).trimmed());
+        const std::optional<double> peak = GridNumber(budget.Value(12, 0).trimmed());
+        const std::optional<double> budgetGain = GridNumber(budget.Value(9, 0).trimmed());
+        ASSERT_TRUE(input && peak && budgetGain);
+        EXPECT_NEAR(*budgetGain, 10.0 * std::log10(*peak / *input), 1e-3);
+        EXPECT_NEAR(*gain, *budgetGain, 1e-3);
+        // Two equal half waves over soil, fed in phase: a few dBi.
+        EXPECT_GT(*gain, 3.0);
+        EXPECT_LT(*gain, 15.0);
+        for (const int col : {3, 5, 6, 7})
+            EXPECT_EQ(budget.Value(col, 0).trimmed().toStdString(), "---") << col;
+    }
+}
+
 }  // namespace sphere_figures

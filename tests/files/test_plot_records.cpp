@@ -172,7 +172,8 @@ TEST(PatternCutRecord, BrokenNumbersAreRefused)
         {"ZeroFrequency", 3, 0.125, [](PatternCutRecord& r) { r.Frequency = 0.0; }, true},
         {"ZeroPermittivity", 3, 0.125, [](PatternCutRecord& r) { r.EpsR = 0.0; }, true},
         {"NegativePermeability", 3, 0.125, [](PatternCutRecord& r) { r.MuR = -1.5; }, true},
-        {"ZeroInputPower", 3, 0.125, [](PatternCutRecord& r) { r.InputPower = 0.0; }, true},
+        // An input power of 0 says the cut has no gain (GainLeftOut).
+        {"ZeroInputPower", 3, 0.125, [](PatternCutRecord& r) { r.InputPower = 0.0; }, false},
         {"NegativeInputPower", 3, 0.125, [](PatternCutRecord& r) { r.InputPower = -100.0; }, true},
         {"TinyPositiveFigures", 3, 0.125,
          [](PatternCutRecord& r) { r.Frequency = r.EpsR = r.MuR = r.InputPower = 1e-300; }, false},

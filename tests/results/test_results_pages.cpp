@@ -401,7 +401,10 @@ TEST_P(SphereVerdicts, LeaveOutWhatTheSphereCannotHold)
         return;
     }
     EXPECT_TRUE(note.contains(QString::fromLatin1(c.words))) << note.toStdString();
-    EXPECT_TRUE(box.contains(QString::fromLatin1(c.words))) << box.toStdString();
+    // A plot's box gives the words where the grid shows no gain.
+    if (c.cells[1] == " ") {
+        EXPECT_TRUE(box.contains(QString::fromLatin1(c.words))) << box.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -425,15 +428,17 @@ INSTANTIATE_TEST_SUITE_P(
                                         // -1.65367 dBi
                                         {"-1.6537", " ", " "},
                                         "exceeds the input power by more than both their errors"},
+                      // The gain, the peak over the input power, needs no
+                      // sphere.
                       SphereVerdictCase{"FreeSpaceUnconverged",
                                         0,
                                         -1.0,
-                                        {" ", " ", " "},
+                                        {" ", "2.14844", " "},
                                         "the far-field sphere's integral did not converge"},
                       SphereVerdictCase{"RealGroundUnconverged",
                                         2,
                                         -1.0,
-                                        {" ", " ", " "},
+                                        {" ", "2.14844", " "},
                                         "the far-field sphere's integral did not converge"}),
     [](const ::testing::TestParamInfo<SphereVerdictCase>& info) {
         return std::string(info.param.name);

@@ -1,6 +1,7 @@
 #include "viewers/graph/PlotComposer.h"
 
 #include "files/AxialRatioDecibels.h"
+#include "files/GainLeftOut.h"
 #include "files/PlotRecords.h"
 #include "model/Helpers.h"
 #include "viewers/common/PlotDirectivity.h"
@@ -592,6 +593,17 @@ void Composer::PatternCut()
     case 3:
     case 4: {
         const double input = PlotInputPower;
+        // A radiation cut without an input power has no gain (the run shows
+        // none at its frequency): the gain's views draw nothing and say why,
+        // as the directivity's do.
+        if (!scattering && GainLeftOut(input)) {
+            QString why;
+            for (const std::string& line : WrapWords(kGainLeftOutReason, kReasonColumns))
+                why += QStringLiteral("<br>") + QString::fromStdString(line);
+            content.title = *content.title + QStringLiteral(" - not shown.") + why;
+            NoteBottomSpan(n, xOf);
+            return;
+        }
         if (input == 0.0)
             return;
         const double floor = Decibels(area * top / input) - depth;

@@ -3,6 +3,7 @@
 #include "viewers/graph/TForm_Plot.h"
 
 #include "files/FileTag.h"
+#include "files/GainLeftOut.h"
 #include "model/Helpers.h"
 #include "viewers/graph/GraphRecords.h"
 #include "viewers/graph/PlotComposer.h"
@@ -70,6 +71,9 @@ PlotFileContents ReadPlotFile(platform::BinaryReader& in)
     case 8:
     case 9:
         c.cut = ReadPatternCut(in);
+        // An incident-field cut's amplitude is never left out.
+        if (c.kind == 9)
+            RequirePositiveInputPower(c.cut->InputPower);
         // The gain and directivity views of a radiation cut divide by the
         // input power, the radiated power (the input power less the structure
         // loss, in free space and over a perfect ground) or the average

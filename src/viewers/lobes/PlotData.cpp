@@ -1,6 +1,7 @@
 #include "viewers/lobes/PlotData.h"
 
 #include "files/FileTag.h"
+#include "files/GainLeftOut.h"
 #include "files/PlotRecords.h"
 #include "files/WireFile.h"
 #include "model/Arrays.h"
@@ -333,8 +334,14 @@ void ReadFarFieldData(BinaryReader& in, PlotData& plot)
     RequirePositiveValues(plot.FrequencyValues, "frequency is");
     const char* const inputPower =
         plot.PlotKind == LobesKind::Scattering ? "incident field is" : "input power is";
-    RequirePositiveValues(plot.InputPowerValues, inputPower);
-    RequireNormalValues(plot.InputPowerValues, inputPower);
+    // A radiation plot's frequency without an input power has no gain
+    // (GainLeftOut): only its gain views are left out.
+    std::vector<double> inputPowers;
+    for (const double p : plot.InputPowerValues)
+        if (plot.PlotKind == LobesKind::Scattering || !GainLeftOut(p))
+            inputPowers.push_back(p);
+    RequirePositiveValues(inputPowers, inputPower);
+    RequireNormalValues(inputPowers, inputPower);
     RequireSamplesWithinRange(plot.EphiGrids);
     RequireSamplesWithinRange(plot.EthetaGrids);
     // Densities below 0; and the gain and directivity of a radiation plot,

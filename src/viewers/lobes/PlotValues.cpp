@@ -1,5 +1,6 @@
 // The plotted quantity (ComputePlotValues) and the tables it reads.
 #include "viewers/lobes/PlotValues.h"
+#include "files/GainLeftOut.h"
 #include "viewers/lobes/QuantityMath.h"
 
 #include "files/PlotRecords.h"
@@ -485,6 +486,11 @@ void ComputePlotValues(const PlotData& plot, LobesView& view, Axis3D& axes)
     view.LeftOut = nullptr;
     if ((code == 1 || code == 2) && plot.PlotKind == LobesKind::FarField)
         view.LeftOut = DirectivityLeftOut(plot, f);
+    // A frequency without an input power (the run shows no gain there)
+    // leaves the gain views out with their reason.
+    if ((code == 3 || code == 4) && plot.PlotKind == LobesKind::FarField &&
+        GainLeftOut(plot.InputPowerValues[f]))
+        view.LeftOut = kGainLeftOutReason;
     if (view.LeftOut) {
         view.FloorShift = 0.0f;
         for (std::vector<float>* v : {&view.PlotX, &view.PlotY, &view.PlotZ})

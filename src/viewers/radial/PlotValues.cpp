@@ -1,6 +1,7 @@
 #include "viewers/radial/PlotValues.h"
 
 #include "files/AxialRatioDecibels.h"
+#include "files/GainLeftOut.h"
 #include "files/PlotRecords.h"
 #include "viewers/radial/CText.h"
 #include "viewers/radial/RadialState.h"
@@ -360,9 +361,14 @@ std::string ComputeChartValues()
 
     // A radiation plot whose directivity has no divisor shows its gain; the
     // directivity quantities are left out with their reason.
-    if ((code == 1 || code == 2) &&
-        (PlotKind == RadialPlotKind::OneSlice || PlotKind == RadialPlotKind::TwoSlices))
+    const bool radiation =
+        PlotKind == RadialPlotKind::OneSlice || PlotKind == RadialPlotKind::TwoSlices;
+    if ((code == 1 || code == 2) && radiation)
         chart.LeftOut = t.directivity.leftOut;
+    // One without an input power (the run shows no gain at its frequency)
+    // leaves the gain quantities out with their reason.
+    if ((code == 3 || code == 4) && radiation && GainLeftOut(t.inputPower))
+        chart.LeftOut = kGainLeftOutReason;
     if (chart.LeftOut || !QuantityComputable(code, t)) {
         chart.Empty();
         chart.MaxIndex = chart.HalfPowerIndex1 = chart.HalfPowerIndex2 = 0;

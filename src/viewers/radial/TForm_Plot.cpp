@@ -4,6 +4,7 @@
 
 #include "files/AxialRatioDecibels.h"
 #include "files/FileTag.h"
+#include "files/GainLeftOut.h"
 #include "files/PlotRecords.h"
 #include "viewers/common/ViewerWindow.h"
 #include "viewers/radial/CText.h"
@@ -261,6 +262,10 @@ void TForm_Plot::LoadPlotData(platform::BinaryReader& in)
     // The body ends the file: bytes behind it mean a count that the file
     // does not agree with.
     RequirePlotEnd(in);
+    // An incident-field record's amplitude is never left out (a radiation
+    // record's input power may be: GainLeftOut).
+    if (kind == RadialPlotKind::OneSliceIncident || kind == RadialPlotKind::TwoSlicesIncident)
+        RequirePositiveInputPower(data.InputPower);
     // The gain and directivity quantities, their read-outs and the MSI
     // export divide the densities by the input power, the radiated power or
     // the average density: a plot whose gain or directivity is no finite

@@ -3,6 +3,7 @@
 #include "viewers/radial/TForm_Plot.h"
 
 #include "files/FileTag.h"
+#include "files/GainLeftOut.h"
 #include "files/PlotRecords.h"
 #include "platform/BinaryIO.h"
 #include "platform/MemoryReserve.h"
@@ -278,6 +279,11 @@ void TForm_Plot::ExportMsi(const QString& path)
     if (PlotKind != 2 && PlotKind != 3) {
         ShowFileError(QStringLiteral("To export an MSI file, please plot two slices\u2014one "
                                      "horizontal and one vertical."));
+        return;
+    }
+    // The file's header states the gain: a plot without one exports none.
+    if (GainLeftOut(Slices.InputPower)) {
+        ShowFileError(QString::fromLatin1(kGainLeftOutReason));
         return;
     }
     const PolarChart& chart = PlotChart;

@@ -193,9 +193,16 @@ const BrokenFile kBrokenFiles[] = {
      [] { return PlotFile(8, Cut(37, 0.0, [](PatternCutRecord&) {})); }},
     {"CutStepOfMinus5Degrees", kStepNotPositive,
      [] { return PlotFile(8, Cut(37, -5 * kDeg, [](PatternCutRecord&) {})); }},
-    {"CutZeroInputPower", kInputPower,
+    // A radiation cut's input power of 0 says it has no gain (GainLeftOut);
+    // an incident-field cut's amplitude is never 0, nor a radiation cut's
+    // input power below 0.
+    {"IncidentCutZeroAmplitude", kInputPower,
      [] {
-         return PlotFile(8, Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.InputPower = 0.0; }));
+         return PlotFile(9, Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.InputPower = 0.0; }));
+     }},
+    {"CutNegativeInputPower", kInputPower,
+     [] {
+         return PlotFile(8, Cut(37, 10 * kDeg, [](PatternCutRecord& r) { r.InputPower = -1.0; }));
      }},
     // A number below the normal range: the gain over it overflowed to an
     // empty chart.

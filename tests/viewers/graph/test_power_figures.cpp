@@ -12,6 +12,8 @@
 // views draw nothing and say why.
 #include "graph_test_support.h"
 
+#include "files/GainLeftOut.h"
+
 #include "settings/AppSettings.h"
 #include "support/PlotRefusalReasons.h"
 #include "support/TestNames.h"
@@ -425,6 +427,70 @@ TEST_P(LeftOutDirectivity, OpensWithTheGainAndSaysWhyTheDirectivityIsNotShown)
 
 INSTANTIATE_TEST_SUITE_P(Files, LeftOutDirectivity, ::testing::ValuesIn(kLeftOutCuts),
                          [](const ::testing::TestParamInfo<LeftOutCut>& info) {
+                             return testsupport::TestNamePart(info.param.name);
+                         });
+
+// Cuts without an input power, as velmor writes a frequency whose grid
+// shows a directivity but no gain (a sphere that holds more than the input
+// power): they open, their Directivity views draw what the average density
+// gives, and their Gain views draw nothing and say why.
+struct NoGainCut {
+    const char* name;
+    std::function<PatternCutRecord()> record;
+    double directivity;  // at the samples, which all lie at the peak
+};
+
+const NoGainCut kNoGainCuts[] = {
+    {"OverARealGround",
+     [] {
+         return Changed([](PatternCutRecord& r) {
+             OverRealGround(r, r.PeakDensity / 4.0);
+             r.InputPower = 0.0;
+             r.StructureLoss = 0.0;
+         });
+     },
+     4.0},
+    // In free space the directivity is the sphere's, over the average
+    // density, where input minus loss gives none.
+    {"InFreeSpace",
+     [] {
+         return Changed([](PatternCutRecord& r) {
+             r.AverageDensity = r.PeakDensity / 2.5;
+             r.InputPower = 0.0;
+             r.StructureLoss = 0.0;
+         });
+     },
+     2.5},
+};
+
+class NoGain : public ViewerTest, public ::testing::WithParamInterface<NoGainCut> {};
+
+TEST_P(NoGain, OpensWithTheDirectivityAndSaysWhyTheGainIsNotShown)
+{
+    WriteBytes(Path("Zavuz.tmp"), CutFile(GetParam().record()));
+    Start();
+    EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join('|').toStdString();
+    ASSERT_EQ(PlotLoaded, 1);
+    const double d = GetParam().directivity;
+    for (const auto& [item, value] :
+         {std::pair{"Directivity1", d}, std::pair{"DirectivitydBi1", 10.0 * std::log10(d)}}) {
+        window->PlotItem(item)->trigger();
+        ASSERT_EQ(window->Series1->Count(), 37) << item;
+        for (int i = 0; i < 37; ++i)
+            EXPECT_NEAR(window->Series1->YValue(i) / YUnitFactor / value, 1.0, 1e-6) << item;
+    }
+    for (const char* item : {"Gain1", "GaindBi1"}) {
+        window->PlotItem(item)->trigger();
+        EXPECT_EQ(window->Series1->Count(), 0) << item;
+        EXPECT_TRUE(window->Chart1->PlainTitle().endsWith(QStringLiteral(" - not shown. ") +
+                                                          QString::fromLatin1(kGainLeftOutReason)))
+            << window->Chart1->Title().toStdString();
+    }
+    EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, NoGain, ::testing::ValuesIn(kNoGainCuts),
+                         [](const ::testing::TestParamInfo<NoGainCut>& info) {
                              return testsupport::TestNamePart(info.param.name);
                          });
 

@@ -206,13 +206,8 @@ const BrokenFile kBrokenFiles[] = {
          return FarField(b);
      },
      "Can't open file. The plot file holds more than its counts say."},
-    {"FarFieldZeroInputPower",
-     [] {
-         Breakage b;
-         b.inputPower = 0.0;
-         return FarField(b);
-     },
-     "Can't open file. The plot's input power is not positive."},
+    // (A radiation plot's input power of 0 says its frequency has no gain,
+    // GainLeftOut: it opens with its gain views left out.)
     // Below the normal range: the quantities over it overflowed to "Max: 0".
     {"FarFieldSubnormalInputPower",
      [] {

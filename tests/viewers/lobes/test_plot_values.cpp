@@ -419,7 +419,9 @@ TEST(ColorRanges, ZeroDivisorsStoreZero)
                  // (in free space and over a perfect ground neither input minus
                  // loss nor the sphere's average density gives one).
                  {"PinEqualsLoss", 0, 1.0, 1.0, 0.0, 0.1, {1}, {1, 2}},
-                 {"NoInputPower", 1, 0.0, 0.0, 0.0, 0.1, {1, 3}, {1, 2, 3}},
+                 // No input power: no gain (GainLeftOut), both its views
+                 // left out.
+                 {"NoInputPower", 1, 0.0, 0.0, 0.0, 0.1, {1, 3}, {1, 2, 3, 4}},
                  {"NoAverageDensity", 2, 1.0, 0.0, 0.0, 0.1, {1}, {1, 2}},
                  {"NoPeakDensity", 3, 1.0, 0.0, 0.1, 0.0, {2, 4, 5, 6}, {2, 4, 5}}};
     for (const auto& c : cases) {

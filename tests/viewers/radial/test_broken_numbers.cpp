@@ -88,8 +88,10 @@ const BrokenFile kBrokenFiles[] = {
      [] { return OneSliceWith([](SliceData& d) { d.SliceStep1 = -5 * kDeg; }); }},
     {"ZeroStep", kStepNotPositive,
      [] { return OneSliceWith([](SliceData& d) { d.SliceStep1 = 0.0; }); }},
-    {"ZeroInputPower", kInputPower,
-     [] { return OneSliceWith([](SliceData& d) { d.InputPower = 0.0; }); }},
+    // An input power of 0 says the slice has no gain (GainLeftOut); below 0
+    // it is no power.
+    {"NegativeInputPower", kInputPower,
+     [] { return OneSliceWith([](SliceData& d) { d.InputPower = -1.0; }); }},
     // Below the normal range: the quantities over it overflowed to a chart
     // reading "0 dBi, Beamwidth 0°" with no trace.
     {"SubnormalInputPower", kInputPowerNearZero,
@@ -137,8 +139,8 @@ const BrokenFile kBrokenFiles[] = {
      [] { return TwoSlicesWith([](SliceData& d) { d.SliceStep2 = 0.0; }); }},
     {"TwoSlicesNegativeStep1", kStepNotPositive,
      [] { return TwoSlicesWith([](SliceData& d) { d.SliceStep1 = -10 * kDeg; }); }},
-    {"TwoSlicesZeroInputPower", kInputPower,
-     [] { return TwoSlicesWith([](SliceData& d) { d.InputPower = 0.0; }); }},
+    {"TwoSlicesNegativeInputPower", kInputPower,
+     [] { return TwoSlicesWith([](SliceData& d) { d.InputPower = -1.0; }); }},
     {"TwoSlicesNegativeFrequency", kFrequency,
      [] { return TwoSlicesWith([](SliceData& d) { d.PlotFrequency = -1e6; }); }},
     {"TwoSlicesZeroPermeability", kMedium,

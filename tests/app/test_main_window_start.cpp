@@ -462,7 +462,7 @@ INSTANTIATE_TEST_SUITE_P(
 // own; the requests are dealt into parts (part p fails the window's
 // requests p + 1, p + 1 + kStartFaultParts, ...), which ctest runs side by
 // side, each in a process of its own.
-constexpr int kStartFaultParts = 24;
+constexpr int kStartFaultParts = 48;
 
 class StartWithoutMemory : public ::testing::TestWithParam<int> {};
 

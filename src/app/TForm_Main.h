@@ -24,6 +24,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -808,12 +810,16 @@ private:
     // after its OK (OfferedWireRadius).
     void RunDrawDialog(QDialog* dialog, QObject* Sender, bool repaintBox = true);
 
-    // The action behind each menu item (MakeMenuItem).
-    QHash<QAction*, QAction*> menuItemActions_;
+    // The action behind each menu item (MakeMenuItem). These tables are
+    // filled while the window is made, where any request may find the
+    // memory spent: the standard containers leave a table as it was when an
+    // insertion throws (Qt's hash tables insert without room to throw: a
+    // failed request there ends the program).
+    std::unordered_map<QAction*, QAction*> menuItemActions_;
     // The menu items and tool buttons of each action (the actions themselves
     // stay enabled; their doors are switched by the result state and the
     // selection).
-    QMultiHash<QAction*, QObject*> actionDoors_;
+    std::unordered_multimap<QAction*, QObject*> actionDoors_;
     // True when one of the command's menu items or tool buttons is enabled.
     bool CommandOffered(QAction* action) const;
     // The commands that read or write the settings: the actions of the menus
@@ -822,7 +828,7 @@ private:
     // (RunCommand), whatever starts it: its menu item by mouse or keys, its
     // shortcut, a tool button by mouse or key, the workspace's pop-up menu,
     // a button of a panel or dialog, or code that triggers the action.
-    QSet<QAction*> setupReaders_;
+    std::unordered_set<QAction*> setupReaders_;
     void CollectSetupReaders(QMenu* menu);
     // Runs the command `handler` of `action` (its sender): a command that
     // reads or writes the settings first applies the page, and runs only when

@@ -117,8 +117,8 @@ QAction* TForm_Main::MakeMenuItem(QMenu* menu, const char* name, QAction* action
     if (!action->shortcut().isEmpty())
         text += QLatin1Char('\t') + action->shortcut().toString(QKeySequence::NativeText);
     auto* item = new QAction(text, menu);
-    menuItemActions_.insert(item, action);
-    actionDoors_.insert(action, item);
+    menuItemActions_.emplace(item, action);
+    actionDoors_.emplace(action, item);
     item->setObjectName(QString::fromUtf8(name));
     item->setToolTip(action->toolTip());
     item->setStatusTip(action->statusTip());
@@ -155,7 +155,7 @@ QToolButton* TForm_Main::MakeActionButton(QToolBar* bar, const char* name, QActi
                                                    : action->toolTip());
     button->setAutoRaise(true);
     bar->addWidget(button);
-    actionDoors_.insert(action, button);
+    actionDoors_.emplace(action, button);
     connect(button, &QToolButton::clicked, action, [action] { action->trigger(); });
     return button;
 }
@@ -177,9 +177,9 @@ bool TForm_Main::CommandOffered(QAction* action) const
 {
     const auto [first, last] = actionDoors_.equal_range(action);
     for (auto it = first; it != last; ++it) {
-        if (auto* item = qobject_cast<QAction*>(it.value()); item && item->isEnabled())
+        if (auto* item = qobject_cast<QAction*>(it->second); item && item->isEnabled())
             return true;
-        if (auto* button = qobject_cast<QWidget*>(it.value()); button && button->isEnabled())
+        if (auto* button = qobject_cast<QWidget*>(it->second); button && button->isEnabled())
             return true;
     }
     return false;
@@ -720,8 +720,8 @@ void TForm_Main::CollectSetupReaders(QMenu* menu)
     for (QAction* item : menu->actions()) {
         if (item->menu() != nullptr)
             CollectSetupReaders(item->menu());
-        else if (QAction* action = menuItemActions_.value(item))
-            setupReaders_.insert(action);
+        else if (const auto action = menuItemActions_.find(item); action != menuItemActions_.end())
+            setupReaders_.insert(action->second);
         else if (!item->isSeparator())
             setupReaders_.insert(item);  // a plain item: a recent project ...
     }

@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <dirent.h>
+#include <memory>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -950,21 +952,28 @@ std::vector<GroupRecovery> RecoverFileSetsInFolder(const fs::path& folder)
         if (!base.empty() && std::find(bases.begin(), bases.end(), base) == bases.end())
             bases.push_back(std::move(base));
     };
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().native();
-        for (const std::string_view suffix : {".new~", ".old~"})
-            if (name.ends_with(suffix))
-                name.resize(name.size() - suffix.size());
-        if (name.ends_with(kJournalSuffix)) {
-            note(name.substr(0, name.size() - kJournalSuffix.size()));
-            continue;
+    // The folder is read through the system's own calls: the standard
+    // library's folder iterator ends the program when an allocation of
+    // its own is refused (it allocates inside noexcept code). An unreadable
+    // folder has nothing to recover.
+    if (DIR* dir = opendir(folder.c_str())) {
+        const std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, &closedir);
+        while (const dirent* entry = readdir(dir)) {
+            const std::string file = entry->d_name;
+            std::string name = file;
+            for (const std::string_view suffix : {".new~", ".old~"})
+                if (name.ends_with(suffix))
+                    name.resize(name.size() - suffix.size());
+            if (name.ends_with(kJournalSuffix)) {
+                note(name.substr(0, name.size() - kJournalSuffix.size()));
+                continue;
+            }
+            if (name.size() == file.size())
+                continue;  // no leftover suffix
+            for (const std::string_view extension : kProjectSetExtensions)
+                if (name.ends_with(extension))
+                    note(name.substr(0, name.size() - extension.size()));
         }
-        if (name.size() == it->path().filename().native().size())
-            continue;  // no leftover suffix
-        for (const std::string_view extension : kProjectSetExtensions)
-            if (name.ends_with(extension))
-                note(name.substr(0, name.size() - extension.size()));
     }
     // Only a group that is one of ours: its settings file (every group
     // stages it first) or its commit record is there. A group that another

@@ -4,6 +4,7 @@
 
 #include "app/Forms.h"
 #include "app/Startup.h"
+#include "app/TForm_About.h"
 #include "model/SceneObjects.h"
 #include "platform/FileOps.h"
 #include "platform/FolderLock.h"
@@ -456,73 +457,143 @@ INSTANTIATE_TEST_SUITE_P(
 // by it). No form is left, the work folder's lock is let go, and the box
 // names memory. A handler that the start runs (a control's change) catches
 // a failure itself and names memory in its box; the start then goes on.
-TEST(StartWithoutMemory, EndsWithItsMessageWhereverTheMemoryRunsOut)
+// Every request of the main window's construction made by the program's
+// own code (Qt's are never failed) is failed in turn, each in a start of its
+// own; the requests are dealt into parts (part p fails the window's
+// requests p + 1, p + 1 + kStartFaultParts, ...), which ctest runs side by
+// side, each in a process of its own.
+constexpr int kStartFaultParts = 48;
+
+class StartWithoutMemory : public ::testing::TestWithParam<int> {};
+
+// Which forms there were when the request failed.
+bool gWindowMade = false;
+bool gAboutMade = false;
+void NoteForms()
+{
+    gWindowMade = Form_Main != nullptr;
+    gAboutMade = Form_About != nullptr;
+}
+
+struct StartEnd {
+    bool started = false;
+    bool fired = false;
+    QStringList boxes;
+};
+
+// A start whose program request `failAt` fails (0: none; -1: the memory
+// reserve is spent instead); with failAt 0, `requests` is the count of the
+// program's requests of the whole start.
+StartEnd StartFailingAt(long failAt, long* requests = nullptr)
+{
+    platform::ScriptedDialogResponder dialogs;
+    platform::ScopedDialogResponder guard(dialogs);
+    StartEnd end;
+    gWindowMade = gAboutMade = false;
+    {
+        std::optional<testsupport::AllocationFault> fault;
+        if (failAt >= 0) {
+            fault.emplace(failAt, &NoteForms, testsupport::FaultMode::ProgramOnce);
+        } else {
+            EXPECT_TRUE(platform::TakeMemoryReserve());
+            platform::SpendMemoryReserve();
+        }
+        end.started = StartSession();
+        if (fault) {
+            end.fired = fault->Fired();
+            if (requests)
+                *requests = fault->Seen();
+        }
+    }
+    EXPECT_TRUE(platform::TakeMemoryReserve());
+    end.boxes = dialogs.Texts();
+    if (end.started && failAt == 0)
+        EndSession();
+    return end;
+}
+
+// The first request in 1..last whose failure finds `made` true.
+long FirstRequestWhere(bool& made, long last)
+{
+    long low = 1, high = last + 1;
+    while (low < high) {
+        const long mid = low + (high - low) / 2;
+        const StartEnd end = StartFailingAt(mid);
+        if (end.started)
+            EndSession();
+        if (end.fired && made)
+            high = mid;
+        else if (!end.fired)
+            high = mid;  // past the last request: after the window too
+        else
+            low = mid + 1;
+    }
+    return low;
+}
+
+TEST_P(StartWithoutMemory, EndsWithItsMessageWhereverTheMemoryRunsOut)
 {
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "operator new is the sanitizer's";
 #endif
+    const int part = GetParam();
     QTemporaryDir folder;
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder.path()));
     const QString lockFile = QDir(folder.path()).filePath(QStringLiteral("velmor.lock"));
 
-    // The requests of a whole start, counted.
+    // A first start makes what a process makes once (Qt's fonts, styles
+    // and caches); every start after it asks for the same requests, which
+    // are counted, and counted again at the end. The window's requests lie
+    // between the first that finds the window begun and the first that
+    // finds the next form begun.
     long requests = 0;
-    {
-        platform::ScriptedDialogResponder dialogs;
-        platform::ScopedDialogResponder guard(dialogs);
-        testsupport::AllocationFault count(0);
-        ASSERT_TRUE(StartSession());
-        requests = count.Seen();
-        EndSession();
-    }
+    ASSERT_TRUE(StartFailingAt(0, &requests).started);
+    ASSERT_TRUE(StartFailingAt(0, &requests).started);
     ASSERT_GT(requests, 1000) << "operator new is not counted in this build";
+    const long first = FirstRequestWhere(gWindowMade, requests);
+    const long end = FirstRequestWhere(gAboutMade, requests);
+    ASSERT_LT(first, end);
+    ASSERT_GT(end - first, 1000) << "the window's requests were not found";
 
     struct Case {
         std::string name;
-        long failAt;  // 0: the reserve is spent instead
+        long failAt;  // -1: the reserve is spent instead
     };
-    std::vector<Case> cases = {{"reserve spent", 0}};
-    for (long k = 0; k < 60; ++k) {
-        const long at = 1 + k * (requests - 1) / 60;
-        cases.push_back({"request " + std::to_string(at) + " of " + std::to_string(requests), at});
-    }
+    std::vector<Case> cases;
+    if (part == 0)
+        cases.push_back({"reserve spent", -1});
+    for (long at = first + part; at < end; at += kStartFaultParts)
+        cases.push_back({"request " + std::to_string(at) + " of the window's " +
+                             std::to_string(first) + " to " + std::to_string(end - 1),
+                         at});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        platform::ScriptedDialogResponder dialogs;
-        platform::ScopedDialogResponder guard(dialogs);
-        bool started = false;
-        bool fired = true;
-        {
-            std::optional<testsupport::AllocationFault> fault;
-            if (c.failAt > 0) {
-                fault.emplace(c.failAt);
-            } else {
-                ASSERT_TRUE(platform::TakeMemoryReserve());
-                platform::SpendMemoryReserve();
-            }
-            started = StartSession();
-            if (fault)
-                fired = fault->Fired();
+        const StartEnd start = StartFailingAt(c.failAt);
+        if (c.failAt > 0) {
+            ASSERT_TRUE(start.fired);
+            EXPECT_TRUE(gWindowMade && !gAboutMade);
         }
-        ASSERT_TRUE(platform::TakeMemoryReserve());
-        if (!fired || started) {
-            // Past the program's last request (Qt's are not failed), or a
-            // handler that the start runs caught the failure: it said so
+        if (start.started) {
+            // A handler that the start runs caught the failure: it said so
             // in its box and the start went on.
-            EXPECT_EQ(dialogs.Texts(), fired ? QStringList({"Not enough memory."}) : QStringList());
-            EXPECT_TRUE(started);
-            if (started)
-                EndSession();
+            EXPECT_EQ(start.boxes, QStringList({"Not enough memory."}));
+            EndSession();
             continue;
         }
-        EXPECT_EQ(dialogs.Texts(), QStringList({"Not enough memory to start VELMOR."}));
+        EXPECT_EQ(start.boxes, QStringList({"Not enough memory to start VELMOR."}));
         for (QWidget* form : AllForms())
             EXPECT_EQ(form, nullptr);
         platform::FolderLock next;
         EXPECT_EQ(next.Acquire(lockFile), platform::FolderLock::Result::Locked);
     }
+    // The starts that ended left nothing that changes the next start.
+    long again = 0;
+    ASSERT_TRUE(StartFailingAt(0, &again).started);
+    EXPECT_EQ(again, requests);
     QDir::setCurrent(previous);
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, StartWithoutMemory, ::testing::Range(0, kStartFaultParts));
 
 }  // namespace

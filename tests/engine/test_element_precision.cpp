@@ -461,70 +461,100 @@ std::unique_ptr<Wire> MakeWire(int kind, const V3& offset, double radii, double&
 const char* const kClassNames[] = {
     "straight", "parabola", "arc", "circle", "helix", "Archimedean spiral", "logarithmic spiral"};
 
-TEST_F(ElementPrecisionTest, EveryElementWithinRoundingOfTheQuadruplePrecisionIntegral)
+// One wire: its class, where it lies and how thick its segments are; the
+// wires are cases of their own, so that ctest spreads them over its entries.
+struct ElementCase {
+    int kind;
+    bool farOut;  // 10 km out horizontally, else near the origin
+    double radii;
+};
+
+class ElementPrecisionWire : public ElementPrecisionTest,
+                             public ::testing::WithParamInterface<ElementCase> {};
+
+TEST_P(ElementPrecisionWire, EveryElementWithinRoundingOfTheQuadruplePrecisionIntegral)
 {
     struct Pair {
         int test, source;
     };
     double worst = 0.0;
     std::string worstCase;
-    // Near the origin, and 10 km out horizontally (over the ground too).
-    const V3 offsets[] = {{0.0, 0.0, 0.0}, {6e3, -8e3, 0.0}};
-    for (int kind = 0; kind < 7; ++kind)
-        for (const V3& offset : offsets)
-            for (const double radii : {1.5, 10.0, 1e3, 1e5})
-                for (const double kdl : {1e-9, 1e-4, 1.0}) {
-                    double dl = 0.0;
-                    const std::unique_ptr<Wire> wire = MakeWire(kind, offset, radii, dl);
-                    UseFreeSpaceRun(kdl / dl * 299792458.0 / (2.0 * kPi));
-                    AppSettings.QuadTolerance = 1e-14;
-                    AppSettings.InteractionDistance = 1e9;
-                    // The reduced kernel's static term on the straight wire
-                    // and the circle near the origin.
-                    AppSettings.ExactKernel =
-                        (kind == 0 || kind == 3) && offset[0] == 0.0 && kdl == 1e-4 ? 0 : 1;
-                    const int last = wire->N - 1;
-                    const std::vector<Pair> pairs = {{2, 2},    {2, 3}, {3, 2}, {0, last},
-                                                     {last, 0}, {1, 5}, {0, 0}};
-                    for (const bool image : {false, true}) {
-                        // A perfect ground at z = 0.3 m, below every wire.
-                        AppSettings.EnvironmentKind = image ? 1 : 0;
-                        AppSettings.RealGroundModel = 0;
-                        AppSettings.GroundZ = 0.3;
-                        for (const Pair& p : pairs) {
-                            const auto t = static_cast<std::uint16_t>(p.test);
-                            const auto j = static_cast<std::uint16_t>(p.source);
-                            const Wire* w = wire.get();
-                            const complexd z =
-                                image ? ZElementImage(w, 1, t, w, 0, t + 1, w, 1, j, w, 0, j + 1)
-                                      : ZElement(w, 1, t, w, 0, t + 1, w, 1, j, w, 0, j + 1);
-                            double scale = 0.0;
-                            const complexd ref = Reference(*wire, p.test, p.source, image, scale);
-                            // Relative to the terms the element sums (their
-                            // charge parts cancel in all but the nearest pairs).
-                            const double error = std::abs(z - ref) / scale;
-                            char name[200];
-                            std::snprintf(name, sizeof name,
-                                          "%s %s, %g radii, k dl %g, %s, %s, test %d source %d",
-                                          kClassNames[kind],
-                                          offset[0] == 0.0 ? "near the origin" : "10 km out", radii,
-                                          kdl, image ? "image" : "free space",
-                                          AppSettings.ExactKernel ? "thin-wire kernel"
-                                                                  : "reduced kernel",
-                                          p.test, p.source);
-                            if (error > worst) {
-                                worst = error;
-                                worstCase = name;
-                            }
-                            const double bound = radii >= 1e4 && kdl >= 0.1 ? kLongSegmentBound
-                                                 : radii >= 1e4 && kind == 5
-                                                     ? kLongSpiralSegmentBound
-                                                     : kElementBound;
-                            EXPECT_LT(error, bound) << name << ": " << z << " against " << ref;
-                        }
-                    }
+    const int kind = GetParam().kind;
+    const double radii = GetParam().radii;
+    // Near the origin, or 10 km out horizontally (over the ground too).
+    const V3 offset = GetParam().farOut ? V3{6e3, -8e3, 0.0} : V3{0.0, 0.0, 0.0};
+    for (const double kdl : {1e-9, 1e-4, 1.0}) {
+        double dl = 0.0;
+        const std::unique_ptr<Wire> wire = MakeWire(kind, offset, radii, dl);
+        UseFreeSpaceRun(kdl / dl * 299792458.0 / (2.0 * kPi));
+        AppSettings.QuadTolerance = 1e-14;
+        AppSettings.InteractionDistance = 1e9;
+        // The reduced kernel's static term on the straight wire
+        // and the circle near the origin.
+        AppSettings.ExactKernel =
+            (kind == 0 || kind == 3) && offset[0] == 0.0 && kdl == 1e-4 ? 0 : 1;
+        const int last = wire->N - 1;
+        const std::vector<Pair> pairs = {{2, 2},    {2, 3}, {3, 2}, {0, last},
+                                         {last, 0}, {1, 5}, {0, 0}};
+        for (const bool image : {false, true}) {
+            // A perfect ground at z = 0.3 m, below every wire.
+            AppSettings.EnvironmentKind = image ? 1 : 0;
+            AppSettings.RealGroundModel = 0;
+            AppSettings.GroundZ = 0.3;
+            for (const Pair& p : pairs) {
+                const auto t = static_cast<std::uint16_t>(p.test);
+                const auto j = static_cast<std::uint16_t>(p.source);
+                const Wire* w = wire.get();
+                const complexd z = image ? ZElementImage(w, 1, t, w, 0, t + 1, w, 1, j, w, 0, j + 1)
+                                         : ZElement(w, 1, t, w, 0, t + 1, w, 1, j, w, 0, j + 1);
+                double scale = 0.0;
+                const complexd ref = Reference(*wire, p.test, p.source, image, scale);
+                // Relative to the terms the element sums (their
+                // charge parts cancel in all but the nearest pairs).
+                const double error = std::abs(z - ref) / scale;
+                char name[200];
+                std::snprintf(name, sizeof name,
+                              "%s %s, %g radii, k dl %g, %s, %s, test %d source %d",
+                              kClassNames[kind], offset[0] == 0.0 ? "near the origin" : "10 km out",
+                              radii, kdl, image ? "image" : "free space",
+                              AppSettings.ExactKernel ? "thin-wire kernel" : "reduced kernel",
+                              p.test, p.source);
+                if (error > worst) {
+                    worst = error;
+                    worstCase = name;
                 }
+                const double bound = radii >= 1e4 && kdl >= 0.1  ? kLongSegmentBound
+                                     : radii >= 1e4 && kind == 5 ? kLongSpiralSegmentBound
+                                                                 : kElementBound;
+                EXPECT_LT(error, bound) << name << ": " << z << " against " << ref;
+            }
+        }
+    }
     std::printf("largest relative error of an element: %.3g (%s)\n", worst, worstCase.c_str());
 }
+
+std::vector<ElementCase> EveryWire()
+{
+    std::vector<ElementCase> cases;
+    for (int kind = 0; kind < 7; ++kind)
+        for (const bool farOut : {false, true})
+            for (const double radii : {1.5, 10.0, 1e3, 1e5})
+                cases.push_back({kind, farOut, radii});
+    return cases;
+}
+
+// Names such as "helix_10_km_out_1_5_radii".
+INSTANTIATE_TEST_SUITE_P(Wires, ElementPrecisionWire, ::testing::ValuesIn(EveryWire()),
+                         [](const auto& info) {
+                             char name[100];
+                             std::snprintf(name, sizeof name, "%s %s %g radii",
+                                           kClassNames[info.param.kind],
+                                           info.param.farOut ? "10 km out" : "near the origin",
+                                           info.param.radii);
+                             std::string text = name;
+                             std::replace(text.begin(), text.end(), ' ', '_');
+                             std::replace(text.begin(), text.end(), '.', '_');
+                             return text;
+                         });
 
 }  // namespace elementprecision

@@ -36,6 +36,10 @@ enum class FaultMode {
     // The n-th request to the C heap and every later one fail, whoever
     // makes it (malloc returns null; operator new then throws).
     HeapExhausted,
+    // Only the n-th request of the program's own code fails; Qt's requests
+    // are not counted (Seen() counts the program's), so every n names a
+    // request of its own.
+    ProgramOnce,
 };
 
 struct AllocationFaultState {
@@ -97,9 +101,19 @@ inline bool CalledFromQt()
 inline void CountAllocation()
 {
     AllocationFaultState& f = tAllocationFault;
-    if (!f.armed || f.paused || (f.fired && f.mode == FaultMode::Once) ||
+    if (!f.armed || f.paused ||
+        (f.fired && (f.mode == FaultMode::Once || f.mode == FaultMode::ProgramOnce)) ||
         f.mode == FaultMode::HeapExhausted)
         return;
+    if (f.mode == FaultMode::ProgramOnce) {
+        if (CalledFromQt() || ++f.seen != f.failAt)
+            return;
+        if (f.onFault)
+            f.onFault();
+        f.fired = true;
+        ++f.failed;
+        throw std::bad_alloc();
+    }
     if (++f.seen >= f.failAt && f.failAt > 0 && !CalledFromQt()) {
         if (!f.fired && f.onFault)
             f.onFault();

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 
 #include <cstdint>
 #include <optional>

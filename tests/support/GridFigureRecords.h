@@ -41,7 +41,7 @@ inline constexpr GridFigureRecord kGridFigureRecords[] = {
     {"dipole-over-real-ground", 8.3632, 7.09493},
     // The 0.3 m copper loop at 1 kHz: it radiates 4e-18 of its input, below
     // the rounding of input minus loss; its grid covers the whole sphere.
-    {"copper-loop-1khz", 1.7651, -172.532},
+    {"copper-loop-1khz", 1.7609, -172.532},
     // A loop of resistive wire over a perfect ground at 100 Hz, whose input
     // minus loss the sphere contradicts.
     {"resistive-loop-perfect-ground", 4.77297, -222.65},

@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -74,7 +75,11 @@ void ReadDisplaySettings(const QString& path)
         std::string raw(bytes.constData() + 11, 8);
         std::istringstream in(raw);
         platform::BinaryReader reader(in);
-        DbDepth = std::fabs(reader.F64());
+        // A depth that is no finite number keeps the value held; one the
+        // views cannot be drawn for is brought to the nearest they can.
+        const double depth = reader.F64();
+        if (std::isfinite(depth))
+            DbDepth = std::clamp(std::fabs(depth), kLeastDbDepth, kMostDbDepth);
     }
     for (std::size_t i = 0; i < std::size(kTrailingBytes); ++i)
         if (size > 19 + i)

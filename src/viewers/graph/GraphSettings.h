@@ -25,6 +25,12 @@ extern std::uint8_t YUnitIndex;       // position in the Y unit list (not angles
 extern std::uint8_t YAngleUnitIndex;  // 0 degrees, 1 radians
 // How far the decibel views reach below the peak, in dB, held positive.
 extern double DbDepth;
+// The depths a decibel view is drawn for: below a hundredth of a decibel
+// every curve reads flat, and past a thousand decibels the floor nears the
+// smallest double. The dialog refuses a depth outside, a settings file's is
+// brought inside.
+inline constexpr double kLeastDbDepth = 0.01;
+inline constexpr double kMostDbDepth = 1000.0;
 extern std::uint8_t GrayBackground;  // background picture inside the axes' frame
 extern std::uint8_t LineWidth;       // pen width of both series, pixels
 extern std::uint8_t ShowPoints;
@@ -39,7 +45,9 @@ extern std::uint8_t EqualScales;  // Series2 on both vertical axes
 void SetDefaultDisplaySettings();
 
 // Reads the settings from `path`; a missing or unreadable file changes
-// nothing. A negative depth is taken by its magnitude.
+// nothing. A negative depth is taken by its magnitude, one that is no
+// finite number keeps the value held, one outside the drawn depths is
+// brought to the nearest of them.
 void ReadDisplaySettings(const QString& path);
 // Writes all thirteen settings to `path` through a temporary file; false
 // (old file untouched) when that failed. Only a refused allocation is said

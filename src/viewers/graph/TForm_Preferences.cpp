@@ -269,6 +269,16 @@ void TForm_Preferences::Button_OKClick()
         Edit_MindB->setFocus();
         return;
     }
+    // A depth of 0 would leave no scale, one outside the drawn range a
+    // curve of noise or of nothing.
+    if (!(depth >= kLeastDbDepth && depth <= kMostDbDepth)) {
+        platform::ShowError(QStringLiteral("The dB Depth must be from %1 to %2 dB below the "
+                                           "maximum (%3 to %4).")
+                                .arg(FloatToText(kLeastDbDepth), FloatToText(kMostDbDepth),
+                                     FloatToText(-kLeastDbDepth), FloatToText(-kMostDbDepth)));
+        Edit_MindB->setFocus();
+        return;
+    }
     bool everyOk = false;
     const int every = Edit_DrawEvery->text().trimmed().toInt(&everyOk);
     if (!everyOk || every < 1 || every > 10) {

@@ -590,23 +590,6 @@ QString WriteFailure(const std::error_code& error)
     return QString::fromLocal8Bit(error.message());
 }
 
-// A grid as the list windows' Export writes it, the failure's reason in
-// `error`.
-template <class Grid>
-bool WriteGridCsv(const QString& path, const Grid& grid, std::error_code& error)
-{
-    return GridCsvFile(
-        platform::NativePath(path),
-        [&grid](GridCsvLines& csv) {
-            for (int row = 0; row < grid.RowCount(); ++row) {
-                for (int column = 0; column < grid.ColCount(); ++column)
-                    csv.Cell(grid.Cells(column, row));
-                csv.EndLine();
-            }
-        },
-        error);
-}
-
 // The CSV exports of the results that are there, without a box: each file
 // that may not be written (BulkWriteGuard) or whose write fails (a full
 // disk) goes to `missing` with its reason.
@@ -636,7 +619,7 @@ void WriteExports(TForm_Main& w, const QString& deck, const QString& base, BulkW
     const auto listCsv = [](bool listed) {
         return [listed](const QString& path, std::error_code& error) {
             return listed && Form_List != nullptr &&
-                   WriteGridCsv(path, *Form_List->StringGrid1, error);
+                   GridCsvFile(platform::NativePath(path), *Form_List->StringGrid1, error);
         };
     };
     if (s.FarFieldDone) {

@@ -41,15 +41,25 @@ bool GridCsvFile(const std::filesystem::path& path, const std::function<void(Gri
 }
 
 bool GridCsvFile(const std::filesystem::path& path, int columnCount, int rowCount,
+                 const std::function<QString(int, int)>& cell, std::error_code& error)
+{
+    return GridCsvFile(
+        path,
+        [&](GridCsvLines& csv) {
+            for (int row = 0; row < rowCount; ++row) {
+                for (int column = 0; column < columnCount; ++column)
+                    csv.Cell(cell(column, row));
+                csv.EndLine();
+            }
+        },
+        error);
+}
+
+bool GridCsvFile(const std::filesystem::path& path, int columnCount, int rowCount,
                  const std::function<QString(int, int)>& cell)
 {
-    return GridCsvFile(path, [&](GridCsvLines& csv) {
-        for (int row = 0; row < rowCount; ++row) {
-            for (int column = 0; column < columnCount; ++column)
-                csv.Cell(cell(column, row));
-            csv.EndLine();
-        }
-    });
+    std::error_code error;
+    return GridCsvFile(path, columnCount, rowCount, cell, error);
 }
 
 bool GridCsvFile(const std::filesystem::path& path, const ResultTable& table)
@@ -60,8 +70,15 @@ bool GridCsvFile(const std::filesystem::path& path, const ResultTable& table)
 
 bool GridCsvFile(const std::filesystem::path& path, const TStringGrid& grid)
 {
-    return GridCsvFile(path, grid.ColCount(), grid.RowCount(),
-                       [&grid](int column, int row) { return grid.Cells(column, row); });
+    std::error_code error;
+    return GridCsvFile(path, grid, error);
+}
+
+bool GridCsvFile(const std::filesystem::path& path, const TStringGrid& grid, std::error_code& error)
+{
+    return GridCsvFile(
+        path, grid.ColCount(), grid.RowCount(),
+        [&grid](int column, int row) { return grid.Cells(column, row); }, error);
 }
 
 bool GridCsvFile(const std::filesystem::path& path, const TListGrid& grid)
@@ -73,13 +90,6 @@ bool GridCsvFile(const std::filesystem::path& path, const TListGrid& grid)
 bool GridCsvFile(const std::filesystem::path& path, const TListGrid& grid, std::error_code& error)
 {
     return GridCsvFile(
-        path,
-        [&grid](GridCsvLines& csv) {
-            for (int row = 0; row < grid.RowCount(); ++row) {
-                for (int column = 0; column < grid.ColCount(); ++column)
-                    csv.Cell(grid.Cells(column, row));
-                csv.EndLine();
-            }
-        },
-        error);
+        path, grid.ColCount(), grid.RowCount(),
+        [&grid](int column, int row) { return grid.Cells(column, row); }, error);
 }

@@ -52,9 +52,13 @@ bool GridCsvFile(const std::filesystem::path& path, const std::function<void(Gri
 // `cell(column, row)` giving the texts.
 bool GridCsvFile(const std::filesystem::path& path, int columnCount, int rowCount,
                  const std::function<QString(int, int)>& cell);
+bool GridCsvFile(const std::filesystem::path& path, int columnCount, int rowCount,
+                 const std::function<QString(int, int)>& cell, std::error_code& error);
 // A result table, every row of it (title and unit rows included).
 bool GridCsvFile(const std::filesystem::path& path, const ResultTable& table);
 // A string grid as it shows now (cells the user edited included).
 bool GridCsvFile(const std::filesystem::path& path, const TStringGrid& grid);
+bool GridCsvFile(const std::filesystem::path& path, const TStringGrid& grid,
+                 std::error_code& error);
 bool GridCsvFile(const std::filesystem::path& path, const TListGrid& grid);
 bool GridCsvFile(const std::filesystem::path& path, const TListGrid& grid, std::error_code& error);

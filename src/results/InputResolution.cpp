@@ -31,6 +31,14 @@ double ModelResistanceBound()
                                 AppSettings);
 }
 
+ImpedanceError FirstSourceImpedanceError(const complexd* currents, std::uint16_t firstPort,
+                                         double frequency, double bound)
+{
+    const std::vector<ImpedanceError> errors =
+        InputImpedanceErrors(*ModelWireList, firstPort, currents, frequency, bound, AppSettings);
+    return errors.empty() ? ImpedanceError{} : errors.front();
+}
+
 namespace {
 
 // Reads the far-field record of the run's frequency `frequency` where the far

@@ -8,6 +8,7 @@
 // sphere's where the grid covers it, and left out elsewhere.
 #pragma once
 
+#include "engine/ImpedanceError.h"
 #include "engine/InputJudgement.h"
 #include "model/Complex.h"
 
@@ -22,6 +23,13 @@ struct PowerRecord;
 // The bound of the model in force (its unknowns, the medium's wave
 // impedance), in ohms.
 double ModelResistanceBound();
+
+// The errors of the first source's input resistance and reactance of the
+// solution `currents` (port unknowns from `firstPort`) at `frequency`, for
+// the model and settings in force against the model's bound `bound`
+// (InputImpedanceErrors): the digits Rin and Xin show.
+ImpedanceError FirstSourceImpedanceError(const complexd* currents, std::uint16_t firstPort,
+                                         double frequency, double bound);
 
 // The judgement of the input impedances `impedances` (V/I - Zs of every
 // source, in model order) of the solution `currents` (port unknowns from

@@ -155,10 +155,13 @@ ResultTable InputImpedanceTable()
         InputImpedances(*ModelWireList, firstPort, currents.data(), s.Frequencies[f],
                         impedances.data());
         const complexd z = impedances.front();
+        // Rin and Xin to the digits their errors leave, as the grid shows them.
+        const ImpedanceError error =
+            FirstSourceImpedanceError(currents.data(), firstPort, s.Frequencies[f], bound);
         if (!JudgeInputs(impedances, currents.data(), firstPort, s.Frequencies[f], bound)
                  .firstSource) {
             // A resistance that carries no digit: the reactance alone.
-            table.SetValue(3, f, Number(z.imag()));
+            table.SetValue(3, f, NumberWithin(z.imag(), error.reactance));
             for (int c : {2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13})
                 table.SetValue(c, f, kUnresolved);
             continue;
@@ -167,8 +170,8 @@ ResultTable InputImpedanceTable()
         const complexd gamma = reflection.gamma;
         const double rho = reflection.magnitude;
 
-        table.SetValue(2, f, Number(z.real()));
-        table.SetValue(3, f, Number(z.imag()));
+        table.SetValue(2, f, NumberWithin(z.real(), error.resistance));
+        table.SetValue(3, f, NumberWithin(z.imag(), error.reactance));
         table.SetValue(4, f, Number(std::abs(z)));
         table.SetValue(5, f, Number(PhaseDegrees(z)));
         table.SetValue(6, f, Number(gamma.real()));

@@ -26,14 +26,18 @@ QString Within(double value, double error, bool keepLead)
     double place = std::floor(std::log10(error));
     if (keepLead && value != 0.0)
         place = std::min(place, std::floor(std::log10(std::abs(value))));
+    // As FormatNumber: a negative count is printf's 6.
+    const int shown =
+        AppSettings.SignificantDigits < 0 ? 6 : std::max(1, AppSettings.SignificantDigits);
+    // An error below the last digit Number shows leaves it every digit: its
+    // own text, not rounded twice.
+    if (value != 0.0 && place <= std::floor(std::log10(std::abs(value))) - (shown - 1))
+        return Number(value);
     const double unit = std::pow(10.0, place);
     const double rounded = std::round(value / unit) * unit;
     if (rounded == 0.0)
         return QStringLiteral("0");
     const double lead = std::floor(std::log10(std::abs(rounded)));
-    // As FormatNumber: a negative count is printf's 6.
-    const int shown =
-        AppSettings.SignificantDigits < 0 ? 6 : std::max(1, AppSettings.SignificantDigits);
     // A whole number keeps its whole digits ("100", "20", not "1E+02").
     const double whole = place >= 0.0 ? lead + 1.0 : lead - place + 1.0;
     const int digits = static_cast<int>(std::clamp(whole, 1.0, double(shown)));

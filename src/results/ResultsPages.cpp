@@ -77,6 +77,21 @@ complexd ShownImpedance(complexd z)
     }
 }
 
+// The errors of the impedance shown for the antenna's own Z, `z`, whose
+// errors are `error`: the antenna's own, or carried through the feed line
+// and tuner the Zin choice puts before it (the change of the shown
+// impedance where z moves by its error in R, and in X).
+ImpedanceError ShownImpedanceError(complexd z, ImpedanceError error)
+{
+    if (AppSettings.ZinPlotType == 0)
+        return error;
+    const complexd shown = ShownImpedance(z);
+    const complexd byR = ShownImpedance(z + complexd(error.resistance, 0.0)) - shown;
+    const complexd byX = ShownImpedance(z + complexd(0.0, error.reactance)) - shown;
+    return {std::abs(byR.real()) + std::abs(byX.real()),
+            std::abs(byR.imag()) + std::abs(byX.imag())};
+}
+
 // At most this many labelled ticks on the frequency axis and on the value
 // axes.
 constexpr int kBottomTicks = 7;
@@ -857,8 +872,12 @@ void ResultsPages::ImpedancePass(bool blank)
                                 impedances.data());
                 s.RunFrequency = s.Frequencies[f];
                 const complexd z = ShownImpedance(impedances.front());
+                // Rin and Xin show the digits their own errors leave.
+                const ImpedanceError error = ShownImpedanceError(
+                    impedances.front(),
+                    FirstSourceImpedanceError(currents.data(), firstPort, s.Frequencies[f], bound));
                 const double x = CellNumber(StringGrid_Results->Cells(1, row));
-                if (SetNumberCell(3, row, z.imag()))
+                if (SetNumberCell(3, row, z.imag(), error.reactance))
                     xin.Add(x, CellNumber(StringGrid_Results->Cells(3, row)), f);
                 // A resistance below what the solve resolves is noise: nothing
                 // formed from it is shown (the notes of the run name the frequency).
@@ -867,7 +886,7 @@ void ResultsPages::ImpedancePass(bool blank)
                     for (int c : {2, 4, 5})
                         StringGrid_Results->SetCells(c, row, kBlank);
                 } else {
-                    if (SetNumberCell(2, row, z.real()))
+                    if (SetNumberCell(2, row, z.real(), error.resistance))
                         rin.Add(x, CellNumber(StringGrid_Results->Cells(2, row)), f);
                     const Reflection reflection = ReflectionOf(z, z0);
                     // A reflection above 1 (a negative resistance at a port of an

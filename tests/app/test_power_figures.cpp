@@ -780,6 +780,7 @@ std::string RoundingDeck(const RoundingCase& c, bool current)
 
 // The columns the rounding test compares: Rin, directivity, gain, efficiency.
 constexpr int kRinColumn = 2;
+constexpr int kXinColumn = 3;
 constexpr std::array<int, 4> kJudgedColumns = {kRinColumn, kDir, kGain, kEff};
 
 // The resistance bound the notes name where the Rin is left out, read
@@ -909,13 +910,25 @@ void ExpectRoundingStable(const RoundingCase& c,
                 EXPECT_TRUE(SameFigure(column, x, y));
                 // The digits shown are those the rounding leaves: the two
                 // read alike but for one unit of the last digit (a value
-                // that lies at a rounding edge).
-                if (column != kRinColumn) {
+                // that lies at a rounding edge). So does a resistance
+                // clear of its bound.
+                if (column != kRinColumn || !nearBound) {
                     EXPECT_LE(std::abs(x - y),
                               1.0000001 * std::max(testsupport::LastShownDigitUnit(a),
                                                    testsupport::LastShownDigitUnit(b)));
                 }
             }
+        }
+        // Xin shows the digits its own error leaves (a small loop's fewer,
+        // a dipole's all): the two read alike but for one unit of the last.
+        const QString& a = clean.grid[0][kXinColumn];
+        const QString& b = noisy.grid[0][kXinColumn];
+        double x = 0.0;
+        double y = 0.0;
+        if (CellNumber(a, x) && CellNumber(b, y)) {
+            EXPECT_LE(std::abs(x - y), 1.0000001 * std::max(testsupport::LastShownDigitUnit(a),
+                                                            testsupport::LastShownDigitUnit(b)))
+                << "Xin " << a.toStdString() << " against " << b.toStdString();
         }
     }
 }
@@ -991,6 +1004,13 @@ INSTANTIATE_TEST_SUITE_P(
         RoundingCase{
             {"5 cm loop at 1 MHz", "GA 1 24 0.05 0 360 0.001\n", 1, 1e6, Ground::None, 1.5},
             Field::Sphere},
+        // Xin of about 0.016 and 0.0037 ohm: fewer digits.
+        RoundingCase{{"5 cm loop at 10 kHz without far field", "GA 1 24 0.05 0 360 0.001\n", 1, 1e4,
+                      Ground::None, 1.5},
+                     Field::None},
+        RoundingCase{{"5 cm loop at 2.4 kHz without far field", "GA 1 24 0.05 0 360 0.001\n", 1,
+                      2.4e3, Ground::None, 1.5},
+                     Field::None},
         RoundingCase{{"0.3 m loop at 100 kHz on a perfect ground",
                       "GA 1 12 0.15 0 360 0.001\nGM 0 0 0 0 0 0 0 0.18 1\n", 1, 1e5,
                       Ground::Perfect, 3.0},

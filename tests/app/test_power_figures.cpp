@@ -1561,4 +1561,56 @@ INSTANTIATE_TEST_SUITE_P(Models, ClosedFormFigures,
                              return testsupport::TestNamePart(info.param.name);
                          });
 
+// The Input Impedance List (and so the bulk run's "_Zin.csv") shows Rin and
+// Xin as the grid does: a 5 cm loop at 2.4 kHz, whose reactance of about
+// 0.0037 ohm is formed from charge terms some 1e9 times larger, keeps two
+// significant digits (two BLAS kernels read 0.00374413 and 0.00374293);
+// dipoles keep all six, a short dipole's -5.81148E+07 ohm too (the rule
+// that took a loop's spread for it showed "-5.81E+07").
+TEST_F(PowerFiguresTest, ImpedanceListReadsRinAndXinAsTheGrid)
+{
+    struct Case {
+        const char* deck;
+        int xinDigits;  // significant digits of the Xin shown
+    };
+    const Case cases[] = {
+        {"CM a\nCE\nGA 1 24 0.05 0 360 0.001\nGE 0\nEX 0 1 1 0 1 0\nFR 0 1 0 0 0.0024 0\nEN\n", 2},
+        {"CM a\nCE\nGW 1 101 0 0 -0.5 0 0 0.5 0.001\nGE 0\nEX 0 1 51 0 1 0\nFR 0 1 0 0 0.001 "
+         "0\nEN\n",
+         6},
+        {"CM a\nCE\nGW 1 21 0 0 -0.25 0 0 0.25 0.001\nGE 0\nEX 0 1 11 0 1 0\nFR 0 1 0 0 290 "
+         "0\nEN\n",
+         6},
+        {"CM a\nCE\nGW 1 21 0 0 -0.5 0 0 0.5 0.001\nGE 0\nLD 4 1 5 5 50 0\nEX 0 1 11 0 1 0\nFR 0 "
+         "1 0 0 10 0\nEN\n",
+         6},
+    };
+    const auto significant = [](QString text) {
+        text = text.trimmed();
+        const qsizetype e = text.indexOf(u'E', 0, Qt::CaseInsensitive);
+        if (e >= 0)
+            text = text.left(e);
+        text.remove(u'-').remove(u'.');
+        while (text.startsWith(u'0'))
+            text.remove(0, 1);
+        return static_cast<int>(text.size());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deck);
+        const Shown shown = RunAll(c.deck, &TForm_Main::Simulate_RunCurrentsExecute);
+        ASSERT_EQ(shown.failure, "");
+        ASSERT_EQ(shown.grid.size(), 1u);
+        const ResultTable list = InputImpedanceTable();
+        for (const int column : {2, 3}) {
+            const QString listed = list.Value(column, 0).trimmed();
+            // A resistance that carries no digit: "---" in the list, blank
+            // in the grid.
+            if (LeftOut(listed) && LeftOut(shown.grid[0][column]))
+                continue;
+            EXPECT_EQ(listed, shown.grid[0][column]) << "column " << column;
+        }
+        EXPECT_EQ(significant(shown.grid[0][3]), c.xinDigits) << shown.grid[0][3].toStdString();
+    }
+}
+
 }  // namespace power_figures

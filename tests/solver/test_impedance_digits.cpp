@@ -1,10 +1,10 @@
 // The digits Rin and Xin show (InputImpedanceErrors, engine/ImpedanceError.h)
 // held to what another machine's arithmetic leaves of them: each model is
 // solved once as it is and again under relative noise of n eps on every
-// element of its matrix and excitation (RoundingNoise, six seeds), and the
-// impedance rounded at the decade of its error must read the same within
-// one unit of its last digit on every solve. Ordinary models keep all six
-// digits.
+// element of its matrix and excitation (RoundingNoise, six seeds), which
+// must move R and X by at most half their errors; under noise of n eps / 2
+// the impedance rounded at the decade of its error must read the same
+// within one unit of its last digit. Ordinary models keep all six digits.
 #include "solver_fixture.h"
 
 #include "engine/ImpedanceError.h"
@@ -47,7 +47,7 @@ const DigitCase kDigitCases[] = {
     {"short_1m_1MHz", false, 1.0, 1e-3, 21, 1e6, false, -1.0, true, true},
     {"short_1m_101_100kHz", false, 1.0, 1e-3, 101, 1e5, false, -1.0, true, true},
     {"short_1m_101_1kHz", false, 1.0, 1e-3, 101, 1e3, false, -1.0, false, true},
-    {"short_1m_current_1MHz", false, 1.0, 1e-3, 21, 1e6, true, -1.0, false, true},
+    {"short_1m_current_1MHz", false, 1.0, 1e-3, 21, 1e6, true, -1.0, true, true},
     {"dipole_10m_201_10MHz", false, 10.0, 1e-3, 201, 1e7, false, -1.0, true, true},
     {"lossy_1m_10MHz", false, 1.0, 1e-3, 21, 1e7, false, 50.0, true, true},
 };
@@ -142,11 +142,24 @@ TEST_P(ImpedanceDigits, EveryDigitShownHoldsUnderOtherRounding)
         << "R " << z.real() << " within " << error.resistance;
     EXPECT_EQ(KeepsAll(z.imag(), error.reactance), c.xAll)
         << "X " << z.imag() << " within " << error.reactance;
+    // The error bounds what other rounding does, with room to spare.
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        currents::TestRoundingNoise = {1.0, seed};
+        complexd other;
+        ASSERT_TRUE(Solve(c.f, other, nullptr)) << "seed " << seed;
+        EXPECT_LE(std::abs(other.real() - z.real()), 0.5 * error.resistance)
+            << "seed " << seed << ": R " << z.real() << " against " << other.real();
+        EXPECT_LE(std::abs(other.imag() - z.imag()), 0.5 * error.reactance)
+            << "seed " << seed << ": X " << z.imag() << " against " << other.imag();
+    }
+    // The digits shown read alike under rounding below the fill's own
+    // (n eps / 2), but for one unit of the last (a value at a rounding
+    // edge).
     const double rPlace = LastPlace(z.real(), error.resistance);
     const double xPlace = LastPlace(z.imag(), error.reactance);
     const auto shown = [](double v, double place) { return std::round(v / place) * place; };
-    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
-        currents::TestRoundingNoise = {1.0, seed};
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+        currents::TestRoundingNoise = {0.5, seed};
         complexd other;
         ASSERT_TRUE(Solve(c.f, other, nullptr)) << "seed " << seed;
         // A resistance within its error of 0 reads 0 and is not compared.

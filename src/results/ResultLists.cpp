@@ -120,7 +120,7 @@ bool InputImpedanceListAvailable()
     return SourceCount() > 0 && AppSettings.IncidentWave == 0 && AppSettings.CurrentsDone != 0;
 }
 
-ResultTable InputImpedanceTable()
+ResultTable InputImpedanceTable(bool allDigits)
 {
     const AppSettingsBlock& s = AppSettings;
     ResultTable table = FrequencyTable(14);
@@ -157,7 +157,9 @@ ResultTable InputImpedanceTable()
         const complexd z = impedances.front();
         // Rin and Xin to the digits their errors leave, as the grid shows them.
         const ImpedanceError error =
-            FirstSourceImpedanceError(currents.data(), firstPort, s.Frequencies[f], bound);
+            allDigits
+                ? ImpedanceError{}
+                : FirstSourceImpedanceError(currents.data(), firstPort, s.Frequencies[f], bound);
         if (!JudgeInputs(impedances, currents.data(), firstPort, s.Frequencies[f], bound)
                  .firstSource) {
             // A resistance that carries no digit: the reactance alone.

@@ -35,8 +35,11 @@ bool InputImpedanceListAvailable();
 
 // 14 columns: the input impedance Z of the first source in model order from
 // "current.tmp", then Rho = (Z - Z0) / (Z + Z0) against Z0 = RefImpedance,
-// VSWR, S11, return loss and transmission (mismatch) loss.
-ResultTable InputImpedanceTable();
+// VSWR, S11, return loss and transmission (mismatch) loss. Real and Imag
+// (Zin) show the digits their errors leave, as the results grid's Rin and
+// Xin (FirstSourceImpedanceError); with `allDigits` every digit Number
+// shows, for the plot files, which keep the values as computed.
+ResultTable InputImpedanceTable(bool allDigits = false);
 
 // Puts the input-impedance list into `window` (caption, list kind 2, the six
 // plot choices with item 0 selected, the Smith button, the table). Returns

@@ -19,6 +19,9 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <exception>
+#include <new>
 #include <vector>
 
 TForm_List* Form_List = nullptr;
@@ -131,6 +134,35 @@ void TForm_List::ShowList(const QString& caption, std::int32_t listKind,
         StringGrid1->setColumnWidth(column, column == 0 ? kListNumberWidth : kListColumnWidth);
 }
 
+ResultTable TForm_List::PlotTable() const
+{
+    ResultTable table = Table();
+    // The input-impedance list shows Rin and Xin to the digits their errors
+    // leave; its plots keep every digit, as the plot files always held
+    // them. A cell the user edited keeps the edit.
+    if (windowTitle() != QLatin1String(kInputImpedanceListCaption) ||
+        !InputImpedanceListAvailable())
+        return table;
+    ResultTable shown;
+    ResultTable full;
+    try {
+        shown = InputImpedanceTable();
+        full = InputImpedanceTable(true);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        // The plot's own reading of the currents reports the file.
+        return table;
+    }
+    const int rows = std::min({table.RowCount(), shown.RowCount(), full.RowCount()});
+    for (int row = ResultTable::FirstValueRow; row < rows; ++row)
+        for (const int column : {2, 3})
+            if (column < table.ColumnCount() &&
+                table.Cell(column, row).trimmed() == shown.Cell(column, row).trimmed())
+                table.SetCell(column, row, full.Cell(column, row));
+    return table;
+}
+
 ResultTable TForm_List::Table() const
 {
     const int columns = StringGrid1->ColCount();
@@ -200,7 +232,7 @@ void TForm_List::Button_PlotClick(QObject*)
         std::int32_t quantity = item;
         if (windowTitle() == QLatin1String(kInputImpedanceListCaption) && item != 0)
             quantity = item + 3;
-        const ResultTable table = Table();
+        const ResultTable table = PlotTable();
         HandOverLeavingOut(viewer, [&](platform::BinaryWriter& out) {
             std::ifstream file = OpenResultFile(ResultFileName::Current);
             platform::BinaryReader currents(file);
@@ -226,7 +258,7 @@ void TForm_List::Button_SmithClick(QObject*)
         StartViewer(viewer);
         return;
     }
-    const ResultTable table = Table();
+    const ResultTable table = PlotTable();
     HandOverPlot(viewer, [&table](platform::BinaryWriter& out) {
         OpenResultFile(ResultFileName::Current);
         WritePlotHeader(out, SmithPlotKind::InputImpedance);

@@ -83,6 +83,9 @@ public:
                   bool smithShown, const ResultTable& table);
     // The grid's cells as they show now, edits included.
     ResultTable Table() const;
+    // The same as the plots take them: the input-impedance list's Real and
+    // Imag (Zin) that the user left as shown with every digit Number shows.
+    ResultTable PlotTable() const;
 
     // Plot: writes "Zavuz.tmp" for the list and the chosen quantity and
     // starts vl_graph. A ListKind that names no list writes nothing and

@@ -21,6 +21,7 @@
 #include "results/InputResolution.h"
 #include "results/ResultLists.h"
 #include "results/ResultsPages.h"
+#include "results/TForm_List.h"
 #include "solver/RoundingNoise.h"
 #include "solver/RunFiles.h"
 #include "solver/TForm_Processing.h"
@@ -1194,8 +1195,11 @@ void ExpectReflectionAndRatios(const SymmetricCase& c, const Shown& shown)
     const double z0 = AppSettings.RefImpedance;
     const double share = 4.0 * rin * z0 / ((rin + z0) * (rin + z0) + xin * xin);
     ASSERT_LT(share, 1e-12);
-    // The cells carry SignificantDigits digits each.
-    const double digits = 10.0 * std::pow(10.0, -AppSettings.SignificantDigits);
+    // The VSWR and S11 cells carry SignificantDigits digits; Rin and Xin the
+    // digits their errors leave (the share goes with Rin / Xin^2).
+    const double digits = 10.0 * std::pow(10.0, -AppSettings.SignificantDigits) +
+                          testsupport::LastShownDigitUnit(row[kRin]) / std::abs(rin) +
+                          2.0 * testsupport::LastShownDigitUnit(row[kXin]) / std::abs(xin);
     EXPECT_NEAR(vswr, 4.0 / share, digits * (4.0 / share));
     EXPECT_LT(s11, 0.0);
     EXPECT_NEAR(s11, -10.0 / std::log(10.0) * share, digits * 10.0 / std::log(10.0) * share);
@@ -1563,7 +1567,7 @@ INSTANTIATE_TEST_SUITE_P(Models, ClosedFormFigures,
 
 // The Input Impedance List (and so the bulk run's "_Zin.csv") shows Rin and
 // Xin as the grid does: a 5 cm loop at 2.4 kHz, whose reactance of about
-// 0.0037 ohm is formed from charge terms some 1e9 times larger, keeps two
+// 0.0038 ohm is formed from charge terms some 1e9 times larger, keeps three
 // significant digits (two BLAS kernels read 0.00374413 and 0.00374293);
 // dipoles keep all six, a short dipole's -5.81148E+07 ohm too (the rule
 // that took a loop's spread for it showed "-5.81E+07").
@@ -1574,7 +1578,7 @@ TEST_F(PowerFiguresTest, ImpedanceListReadsRinAndXinAsTheGrid)
         int xinDigits;  // significant digits of the Xin shown
     };
     const Case cases[] = {
-        {"CM a\nCE\nGA 1 24 0.05 0 360 0.001\nGE 0\nEX 0 1 1 0 1 0\nFR 0 1 0 0 0.0024 0\nEN\n", 2},
+        {"CM a\nCE\nGA 1 24 0.05 0 360 0.001\nGE 0\nEX 0 1 1 0 1 0\nFR 0 1 0 0 0.0024 0\nEN\n", 3},
         {"CM a\nCE\nGW 1 101 0 0 -0.5 0 0 0.5 0.001\nGE 0\nEX 0 1 51 0 1 0\nFR 0 1 0 0 0.001 "
          "0\nEN\n",
          6},
@@ -1610,6 +1614,16 @@ TEST_F(PowerFiguresTest, ImpedanceListReadsRinAndXinAsTheGrid)
             EXPECT_EQ(listed, shown.grid[0][column]) << "column " << column;
         }
         EXPECT_EQ(significant(shown.grid[0][3]), c.xinDigits) << shown.grid[0][3].toStdString();
+        // Its plots (Zin and the Smith chart) keep every digit, as the plot
+        // files held them: the list as filled for the bulk run (no box).
+        TForm_List listWindow;
+        window->BulkRunInProgress = true;
+        ASSERT_TRUE(window->ListInputImpedances());
+        window->BulkRunInProgress = false;
+        const ResultTable full = InputImpedanceTable(true);
+        const ResultTable plotted = listWindow.PlotTable();
+        for (const int column : {2, 3})
+            EXPECT_EQ(plotted.Value(column, 0), full.Value(column, 0)) << "column " << column;
     }
 }
 

@@ -377,8 +377,9 @@ TEST_F(RunAllNoiseTest, SmallLoopsShowNoNumberFormedFromNoise)
             const QStringList& row = r.rows[f];
             SCOPED_TRACE(row.join(u'|').toStdString());
             const double frequency = row[1].toDouble() * 1e6;
+            // Within 1 %, or the digits the reactance's rounding leaves.
             EXPECT_NEAR(row[kXin].toDouble(), LoopReactance(frequency),
-                        0.01 * LoopReactance(frequency));
+                        testsupport::WithinShownDigits(row[kXin], 0.01 * LoopReactance(frequency)));
             // The theory's figure, within the digits the grid shows.
             EXPECT_NEAR(row[kDir].toDouble(), 1.76,
                         testsupport::WithinShownDigits(row[kDir], 0.01));

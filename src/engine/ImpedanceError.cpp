@@ -53,6 +53,9 @@ std::vector<ImpedanceError> InputImpedanceErrors(const WireList& wires,
         if (w->N > 0)
             largestRow =
                 std::max(largestRow, RowSize(eta, k, w->Length() / w->N, w->EquivalentRadius));
+    // Over a ground or substrate each row takes its image's terms too, at
+    // most as large as the wire's own (a wire near the plane).
+    const double image = settings.EnvironmentKind != 0 ? 2.0 : 1.0;
     const double scale = kImpedanceErrorMargin * relative;
 
     for (std::size_t i = 0; i < drives.size(); ++i) {
@@ -81,7 +84,7 @@ std::vector<ImpedanceError> InputImpedanceErrors(const WireList& wires,
         for (const Wire* w = wires.Head(); w != nullptr; first += w->N, w = w->Next) {
             if (w->N == 0)
                 continue;
-            const double row = RowSize(eta, k, w->Length() / w->N, w->EquivalentRadius);
+            const double row = image * RowSize(eta, k, w->Length() / w->N, w->EquivalentRadius);
             for (std::uint16_t s = 0; s < w->N; ++s) {
                 // A load's or source's impedance on the basis's diagonal
                 // rounds with its own size, its parts apart.
@@ -106,7 +109,7 @@ std::vector<ImpedanceError> InputImpedanceErrors(const WireList& wires,
         }
         // Junction and ground-contact bases, of the largest wire row.
         for (std::size_t u = first; u < firstPortUnknown; ++u)
-            add({0.0, largestRow}, currents[u]);
+            add({0.0, image * largestRow}, currents[u]);
         const double single = firstPortUnknown > settings.SizeThreshold
                                   ? kSinglePrecisionImpedanceError * std::abs(d.input)
                                   : 0.0;

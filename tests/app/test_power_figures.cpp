@@ -921,14 +921,16 @@ void ExpectRoundingStable(const RoundingCase& c,
             }
         }
         // Xin shows the digits its own error leaves (a small loop's fewer,
-        // a dipole's all): the two read alike but for one unit of the last.
+        // a dipole's all): the last digit shown is the first the error
+        // reaches, so at twice the noise another machine gives the two
+        // differ by fewer than ten units of it.
         const QString& a = clean.grid[0][kXinColumn];
         const QString& b = noisy.grid[0][kXinColumn];
         double x = 0.0;
         double y = 0.0;
         if (CellNumber(a, x) && CellNumber(b, y)) {
-            EXPECT_LE(std::abs(x - y), 1.0000001 * std::max(testsupport::LastShownDigitUnit(a),
-                                                            testsupport::LastShownDigitUnit(b)))
+            EXPECT_LT(std::abs(x - y), 10.0 * std::max(testsupport::LastShownDigitUnit(a),
+                                                       testsupport::LastShownDigitUnit(b)))
                 << "Xin " << a.toStdString() << " against " << b.toStdString();
         }
     }

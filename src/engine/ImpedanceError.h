@@ -34,12 +34,14 @@ struct ImpedanceError {
 
 // How far above the rounding the estimate below lies: the elements' errors
 // are summed by their squares (they are independent), and another
-// machine's arithmetic may round each by a few times n eps. Measured, the
-// estimate lies 6 to 50 times above a small loop's spread under relative
-// noise of n eps on every element (six seeds; 3 to 8 times a dipole's, which
-// keeps every digit), and 8 to 300 times above a loop's error against its
-// reactance at 100 kHz scaled to the frequency. At 10 a 0.2 m loop of 96
-// segments at 1 kHz, right to 1 %, read 0 ohm.
+// machine's arithmetic may round each by a few times n eps. Measured under
+// relative noise of n eps on every element: 6 to 50 times a circular
+// loop's spread, 3 to 8 times a dipole's (which keeps every digit), and
+// 1.7 times at least over 391 seeded models (loops, squares, V's and
+// dipoles, loads, current sources, a quarter over a perfect ground); 8 to
+// 300 times a loop's error against its reactance at 100 kHz scaled to the
+// frequency. At 10 a 0.2 m loop of 96 segments at 1 kHz, right to 1 %,
+// read 0 ohm.
 inline constexpr double kImpedanceErrorMargin = 3.0;
 
 // The errors of the input impedances of every source of `wires` (model

@@ -31,12 +31,13 @@ double RowSize(double eta, double k, double dl, double a)
 std::vector<ImpedanceError> InputImpedanceErrors(const WireList& wires,
                                                  std::uint16_t firstPortUnknown,
                                                  const complexd* currents, double frequency,
-                                                 double bound, const AppSettingsBlock& settings)
+                                                 double bound, const AppSettingsBlock& settings,
+                                                 std::size_t count)
 {
     const std::vector<SourceDrive> drives =
         SourceDrives(wires, firstPortUnknown, currents, frequency);
-    std::vector<ImpedanceError> errors(drives.size());
-    if (drives.empty())
+    std::vector<ImpedanceError> errors(std::min(count, drives.size()));
+    if (errors.empty())
         return errors;
     const std::vector<double> bounds =
         SourceResistanceBounds(wires, firstPortUnknown, currents, frequency, bound);
@@ -47,18 +48,42 @@ std::vector<ImpedanceError> InputImpedanceErrors(const WireList& wires,
     // Each element's error, relative to its size: the fill's rounding and
     // n eps of the factorisation.
     const double relative = kCurrentsFillError + firstPortUnknown * eps;
-
-    double largestRow = 0.0;
-    for (const Wire* w = wires.Head(); w != nullptr; w = w->Next)
-        if (w->N > 0)
-            largestRow =
-                std::max(largestRow, RowSize(eta, k, w->Length() / w->N, w->EquivalentRadius));
     // Over a ground or substrate each row takes its image's terms too, at
     // most as large as the wire's own (a wire near the plane).
     const double image = settings.EnvironmentKind != 0 ? 2.0 : 1.0;
     const double scale = kImpedanceErrorMargin * relative;
 
-    for (std::size_t i = 0; i < drives.size(); ++i) {
+    // The size of each structure basis's row, its real and imaginary parts
+    // apart: the wire's terms (imaginary), and a load's or source's
+    // impedance on the basis's diagonal, which rounds with its own size.
+    // Junction and ground-contact bases take the largest wire row.
+    std::vector<complexd> sizes(firstPortUnknown);
+    double largestRow = 0.0;
+    std::size_t first = 0;
+    for (const Wire* w = wires.Head(); w != nullptr && first < sizes.size();
+         first += w->N, w = w->Next) {
+        if (w->N == 0)
+            continue;
+        const double row = image * RowSize(eta, k, w->Length() / w->N, w->EquivalentRadius);
+        largestRow = std::max(largestRow, row);
+        const std::size_t end = std::min<std::size_t>(first + w->N, sizes.size());
+        for (std::size_t u = first; u < end; ++u)
+            sizes[u] = complexd(0.0, row);
+        const auto onDiagonal = [&](std::uint16_t segment, complexd z) {
+            if (first + segment < end)
+                sizes[first + segment] += complexd(std::abs(z.real()), std::abs(z.imag()));
+        };
+        if (settings.TakeLoads != 0)
+            for (const WireLoad* l = w->Loads.get(); l != nullptr; l = l->Next.get())
+                if (l->Kind != LoadKind::PortMarker)
+                    onDiagonal(l->Segment, LoadImpedance(*l, frequency));
+        for (const WireSource* src = w->Sources.get(); src != nullptr; src = src->Next.get())
+            onDiagonal(src->Segment, SourceInternalImpedance(*src, frequency));
+    }
+    for (std::size_t u = first; u < sizes.size(); ++u)
+        sizes[u] = complexd(0.0, largestRow);
+
+    for (std::size_t i = 0; i < errors.size(); ++i) {
         const SourceDrive& d = drives[i];
         const double is2 = std::norm(d.current);
         if (!(is2 > 0.0) || d.input.real() == kZeroCurrentImpedance)
@@ -71,45 +96,15 @@ std::vector<ImpedanceError> InputImpedanceErrors(const WireList& wires,
         const complexd toSource = std::conj(d.current * d.current) / (is2 * is2);
         double resistance = 0.0;
         double reactance = 0.0;
-        const auto add = [&](complexd size, complexd current) {
-            const complexd p = current * current * toSource;
-            const double rr = size.real() * std::abs(p.real());
-            const double ri = size.imag() * std::abs(p.imag());
-            const double xr = size.real() * std::abs(p.imag());
-            const double xi = size.imag() * std::abs(p.real());
+        for (std::size_t u = 0; u < sizes.size(); ++u) {
+            const complexd p = currents[u] * currents[u] * toSource;
+            const double rr = sizes[u].real() * std::abs(p.real());
+            const double ri = sizes[u].imag() * std::abs(p.imag());
+            const double xr = sizes[u].real() * std::abs(p.imag());
+            const double xi = sizes[u].imag() * std::abs(p.real());
             resistance += rr * rr + ri * ri;
             reactance += xr * xr + xi * xi;
-        };
-        std::size_t first = 0;
-        for (const Wire* w = wires.Head(); w != nullptr; first += w->N, w = w->Next) {
-            if (w->N == 0)
-                continue;
-            const double row = image * RowSize(eta, k, w->Length() / w->N, w->EquivalentRadius);
-            for (std::uint16_t s = 0; s < w->N; ++s) {
-                // A load's or source's impedance on the basis's diagonal
-                // rounds with its own size, its parts apart.
-                double re = 0.0;
-                double im = row;
-                if (settings.TakeLoads != 0)
-                    for (const WireLoad* l = w->Loads.get(); l != nullptr; l = l->Next.get())
-                        if (l->Segment == s && l->Kind != LoadKind::PortMarker) {
-                            const complexd z = LoadImpedance(*l, frequency);
-                            re += std::abs(z.real());
-                            im += std::abs(z.imag());
-                        }
-                for (const WireSource* src = w->Sources.get(); src != nullptr;
-                     src = src->Next.get())
-                    if (src->Segment == s) {
-                        const complexd z = SourceInternalImpedance(*src, frequency);
-                        re += std::abs(z.real());
-                        im += std::abs(z.imag());
-                    }
-                add({re, im}, currents[first + s]);
-            }
         }
-        // Junction and ground-contact bases, of the largest wire row.
-        for (std::size_t u = first; u < firstPortUnknown; ++u)
-            add({0.0, image * largestRow}, currents[u]);
         const double single = firstPortUnknown > settings.SizeThreshold
                                   ? kSinglePrecisionImpedanceError * std::abs(d.input)
                                   : 0.0;

@@ -21,6 +21,7 @@
 
 #include "model/Complex.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -49,7 +50,10 @@ inline constexpr double kImpedanceErrorMargin = 3.0;
 // `firstPortUnknown`) at `frequency` (Hz) by the settings of the run
 // (medium, loads, solve precision), against the model's resistance bound
 // `bound` (ModelResistanceBound). 0 for a source that draws no current.
+// Only the first `count` sources (all by default). Costs one pass over the
+// model's loads and sources and one over the unknowns a source.
 std::vector<ImpedanceError> InputImpedanceErrors(const WireList& wires,
                                                  std::uint16_t firstPortUnknown,
                                                  const complexd* currents, double frequency,
-                                                 double bound, const AppSettingsBlock& settings);
+                                                 double bound, const AppSettingsBlock& settings,
+                                                 std::size_t count = SIZE_MAX);

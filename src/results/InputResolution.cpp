@@ -35,7 +35,7 @@ ImpedanceError FirstSourceImpedanceError(const complexd* currents, std::uint16_t
                                          double frequency, double bound)
 {
     const std::vector<ImpedanceError> errors =
-        InputImpedanceErrors(*ModelWireList, firstPort, currents, frequency, bound, AppSettings);
+        InputImpedanceErrors(*ModelWireList, firstPort, currents, frequency, bound, AppSettings, 1);
     return errors.empty() ? ImpedanceError{} : errors.front();
 }
 

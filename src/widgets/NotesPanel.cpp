@@ -580,7 +580,8 @@ private:
         qreal from = 0;
         bool shares = false;
         int lines = 0;
-        int cut = -1;  // where the last row was made to end (-1: not)
+        int cut = -1;   // where the last row was made to end (-1: not)
+        qreal end = 0;  // the x at which the text ends, on its last row
     };
 
     // The width Qt lays the text out in (its rows' width): the first
@@ -627,9 +628,14 @@ private:
     {
         if (!block.isValid() || !block.isVisible())
             return false;
-        Ensure(block);
         const PieceKeeper* keeper = FindKeeper(*document());
-        if (keeper == nullptr || !keeper->Rest(block.blockNumber()))
+        const bool rest = keeper != nullptr && keeper->Rest(block.blockNumber());
+        // A piece after the first is laid out below from the end of the
+        // piece before: Qt's own layout of it there would go to waste (a
+        // walk to the line's end lays out every piece before).
+        if (!rest || provisional_ > 0)
+            Ensure(block);
+        if (!rest)
             return false;
         const QTextBlock before = block.previous();
         if (provisional_ > 0) {
@@ -644,9 +650,11 @@ private:
                    layout->lineAt(0).x() == shape->from;
         }
         Lay(before);
-        const QTextLayout* layout = block.layout();
-        if (before.layout()->lineCount() == 0 || layout->lineCount() == 0)
+        if (before.layout()->lineCount() == 0) {
+            Ensure(block);
             return false;
+        }
+        const QTextLayout* layout = block.layout();
         const qreal width = Available();
         const qreal margin = document()->documentMargin();
         const Shape* shape = ShapeOf(block);
@@ -687,10 +695,16 @@ private:
 
     static constexpr int kNear = 32;  // characters either side of a place a break needs
 
-    // The x at which `block`'s text ends, on its last row.
-    static qreal EndOf(const QTextBlock& block)
+    // The x at which `block`'s text ends, on its last row: as its shape
+    // keeps it while its rows are those laid out with the shape.
+    qreal EndOf(const QTextBlock& block) const
     {
         const QTextLayout* layout = block.layout();
+        const Shape* shape = ShapeOf(block);
+        if (shape != nullptr && shape->cut < 0 && shape->lines == layout->lineCount() &&
+            shape->width == Available() && layout->lineCount() > 0 &&
+            layout->lineAt(0).x() == (shape->shares ? shape->from : document()->documentMargin()))
+            return shape->end;
         return layout->lineAt(layout->lineCount() - 1).cursorToX(TextLength(block));
     }
 
@@ -720,46 +734,54 @@ private:
         const qreal width = Available();
         const qreal margin = document()->documentMargin();
         bool shares = tryShare && from >= 0 && width - (from - margin) > 0;
-        for (int pass = 0; pass < 2; ++pass) {
-            layout->beginLayout();
-            qreal height = 0;
-            bool fits = true;
-            for (bool first = true;; first = false) {
-                QTextLine line = layout->createLine();
-                if (!line.isValid())
-                    break;
-                line.setLeadingIncluded(true);
-                if (first && shares) {
-                    line.setLineWidth(width - (from - margin));
-                    line.setPosition(QPointF(from, 0));
-                    const int end = line.textStart() + line.textLength();
-                    fits = line.naturalTextWidth() <= line.width() &&
-                           (end >= text.size() ||
-                            BreaksAt(text.mid(end - std::min(end, kNear), 2 * kNear),
-                                     std::min(end, kNear)));
-                    if (!fits)
-                        break;
-                } else {
-                    line.setLineWidth(width);
-                    line.setPosition(QPointF(margin, height));
-                }
-                if (cut > line.textStart() && line.textStart() + line.textLength() >= text.size())
-                    line.setNumColumns(cut - line.textStart());
-                height += line.height();
-                if (line.leading() < 0)
-                    height += std::ceil(line.leading());
-            }
-            layout->endLayout();
-            if (fits)
+        // (Qt's own layout of a block sets its options first.)
+        layout->setTextOption(document()->defaultTextOption());
+        layout->beginLayout();
+        qreal height = 0;
+        QTextLine last;
+        for (bool first = true;; first = false) {
+            QTextLine line = layout->createLine();
+            if (!line.isValid())
                 break;
-            shares = false;
+            last = line;
+            line.setLeadingIncluded(true);
+            if (first && shares) {
+                line.setLineWidth(width - (from - margin));
+                const int end = line.textStart() + line.textLength();
+                shares =
+                    line.naturalTextWidth() <= line.width() &&
+                    (end >= text.size() || BreaksAt(text.mid(end - std::min(end, kNear), 2 * kNear),
+                                                    std::min(end, kNear)));
+                if (shares)
+                    line.setPosition(QPointF(from, 0));
+                else
+                    line.setPosition(QPointF(0, 0));  // as a new line stands
+            }
+            if (!(first && shares)) {
+                // (A first row that does not fit where the piece before
+                // ends is laid out again here, in the whole width, as in a
+                // layout from the margin: the text is shaped once.)
+                line.setLineWidth(width);
+                line.setPosition(QPointF(margin, height));
+            }
+            if (cut > line.textStart() && line.textStart() + line.textLength() >= text.size())
+                line.setNumColumns(cut - line.textStart());
+            height += line.height();
+            if (line.leading() < 0)
+                height += std::ceil(line.leading());
         }
+        // Where the text ends, taken while the layout still has the
+        // text's shapes: Qt lets them go at the layout's end, and a later
+        // question would shape the whole piece again and keep the shapes.
+        const qreal end = last.isValid() ? last.cursorToX(TextLength(block)) : 0;
+        layout->endLayout();
         auto* made = new Shape;
         made->width = width;
         made->from = from;
         made->shares = shares;
         made->lines = layout->lineCount();
         made->cut = cut;
+        made->end = end;
         QTextBlock(block).setUserData(made);
         return shares;
     }

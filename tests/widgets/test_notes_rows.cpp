@@ -453,6 +453,33 @@ TEST(NotesRows, TheTopShowsWithoutLayingOutThePiecesBelow)
     }
 }
 
+// Ctrl+End on a line of many pieces lays each piece out once, after the
+// piece before, and tells the view of the new rows when they are laid
+// out, not once a piece: Qt's own layout of each piece on its way (which
+// the panel's then replaced) told the view of its rows every time, and
+// the view fits its scroll bars at each.
+TEST(NotesRows, CtrlEndTellsTheViewOfTheRowsFewerTimesThanThereArePieces)
+{
+    constexpr int kPieces = 40;
+    notespanel::NotesEdit panel;
+    panel.resize(kSizes[0].width, kSizes[0].height);
+    panel.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    panel.show();
+    notespanel::ShowLines(panel, {Words(kPieces * kPiece - 100, 8)});
+    panel.viewport()->repaint();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(panel.document()->blockCount(), kPieces);
+    int told = 0;
+    QObject::connect(panel.document()->documentLayout(),
+                     &QAbstractTextDocumentLayout::documentSizeChanged, &panel,
+                     [&told] { ++told; });
+    QTest::keyClick(&panel, Qt::Key_End, Qt::ControlModifier);
+    panel.viewport()->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.textCursor().position(), panel.document()->characterCount() - 1);
+    EXPECT_LT(told, kPieces / 2) << "the view was told of the rows " << told << " times";
+}
+
 // A drop from outside and a drag of the mouse on the row an edge falls
 // in, left and right of the edge, in both editors.
 TEST(NotesRows, DropsAndDragsAsInAPlainEditor)

@@ -1536,7 +1536,33 @@ INSTANTIATE_TEST_SUITE_P(Models, ClosedFormFigures,
                              ClosedFormCase{"0.1 m loop with load 50 to 90 kHz 1 deg cut",
                                             Shape::Loop, 0.1, 5e4, 1e4, 5, 1e-7, false, kCut1},
                              ClosedFormCase{"1 mm loop 100 to 300 MHz 10 deg", Shape::Loop, 1e-3,
-                                            1e8, 1e8, 3, 0.0, false, kGrid10}),
+                                            1e8, 1e8, 3, 0.0, false, kGrid10},
+                             // Lossy loops whose input resistance lies near or below
+                             // what the solve resolves: the sphere's power plus the
+                             // load's loss is the input power with the smaller error
+                             // (a current source's 1e6 ohm rounds the input resistance
+                             // by some 5e-8 ohm, which left the gain and efficiency out
+                             // beside 1e-9 ohm, and showed 90 % for 92 % beside 1e-8
+                             // ohm). Loads from 1e-12 ohm, below the radiation
+                             // resistance, to 1 ohm, 1e12 times above it.
+                             ClosedFormCase{"0.1 m loop 1e-9 ohm 30 to 280 kHz 10 deg current",
+                                            Shape::Loop, 0.1, 3e4, 5e4, 6, 1e-9, true, kGrid10},
+                             ClosedFormCase{"0.1 m loop 1e-9 ohm 30 to 280 kHz 5 deg voltage",
+                                            Shape::Loop, 0.1, 3e4, 5e4, 6, 1e-9, false, kGrid5},
+                             ClosedFormCase{"0.1 m loop 1e-9 ohm 100 to 500 kHz cut current",
+                                            Shape::Loop, 0.1, 1e5, 1e5, 5, 1e-9, true, kCut5},
+                             ClosedFormCase{"0.1 m loop 1e-12 ohm 50 to 250 kHz default current",
+                                            Shape::Loop, 0.1, 5e4, 5e4, 5, 1e-12, true, kDefault},
+                             ClosedFormCase{"0.1 m loop 1e-12 ohm 50 to 250 kHz 15 deg voltage",
+                                            Shape::Loop, 0.1, 5e4, 5e4, 5, 1e-12, false, kGrid15},
+                             ClosedFormCase{"0.3 m loop 1e-8 ohm 0.78 to 1.28 MHz 10 deg current",
+                                            Shape::Loop, 0.3, 7.8e5, 2.5e5, 3, 1e-8, true, kGrid10},
+                             ClosedFormCase{"0.3 m loop 1e-7 ohm 0.5 to 1.5 MHz 1 deg cut current",
+                                            Shape::Loop, 0.3, 5e5, 5e5, 3, 1e-7, true, kCut1},
+                             ClosedFormCase{"0.1 m loop 1 ohm 0.1 to 2.1 MHz 5 deg current",
+                                            Shape::Loop, 0.1, 1e5, 1e6, 3, 1.0, true, kGrid5},
+                             ClosedFormCase{"0.1 m loop 1 ohm 0.1 to 2.1 MHz 10 deg voltage",
+                                            Shape::Loop, 0.1, 1e5, 1e6, 3, 1.0, false, kGrid10}),
                          [](const ::testing::TestParamInfo<ClosedFormCase>& info) {
                              return testsupport::TestNamePart(info.param.name);
                          });

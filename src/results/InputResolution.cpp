@@ -7,6 +7,7 @@
 #include "files/ResultFiles.h"
 #include "files/WorkResultFiles.h"
 #include "model/Arrays.h"
+#include "model/GroundEnds.h"
 #include "model/Helpers.h"
 #include "model/ModelContainers.h"
 #include "model/TransLine.h"
@@ -49,6 +50,22 @@ bool ReadSphereRecord(double frequency, PowerRecord& record)
         return false;
     platform::BinaryReader in(file);
     return ReadPowerRecord(in, static_cast<std::uint16_t>(at - s.Frequencies.begin()), record);
+}
+
+// Whether the far field of the model in force vanishes whatever its
+// currents: over a perfect ground every wire lies in the ground plane,
+// where its image carries the opposite current in the same place. The
+// far-field record says so where the far field is computed (a peak density
+// of 0); before, this does.
+bool EveryWireInGroundPlane()
+{
+    const AppSettingsBlock& s = AppSettings;
+    if (s.EnvironmentKind != 1 || ModelWireList->Head() == nullptr)
+        return false;
+    for (const Wire* w = ModelWireList->Head(); w != nullptr; w = w->Next)
+        if (!WireInGroundPlane(*w, s.GroundZ))
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -108,6 +125,8 @@ InputResolution JudgeInputs(std::span<const complexd> impedances, const complexd
     PowerRecord record;
     if (AppSettings.IncidentWave == 0 && ReadSphereRecord(frequency, record))
         TakeSphereVerdict(judged, record, firstPort, currents, frequency);
+    else if (EveryWireInGroundPlane())
+        judged.farFieldNone = true;
     return judged;
 }
 
@@ -137,6 +156,7 @@ std::vector<InputResolution> JudgeRunInputs()
             powerFile.open(WorkFolderFile(ResultFileName::Poynting), std::ios::binary);
         platform::BinaryReader powerIn(powerFile);
         const double bound = ModelResistanceBound();
+        const bool inPlane = EveryWireInGroundPlane();
         for (std::size_t f = 0; f < count; ++f) {
             if (!ReadComplexRecord(in, static_cast<std::uint16_t>(f), n, 1, currents))
                 break;
@@ -146,6 +166,8 @@ std::vector<InputResolution> JudgeRunInputs()
             if (powerFile.is_open() &&
                 ReadPowerRecord(powerIn, static_cast<std::uint16_t>(f), record))
                 TakeSphereVerdict(judged[f], record, firstPort, currents.data(), s.Frequencies[f]);
+            else if (inPlane)
+                judged[f].farFieldNone = true;
         }
     } catch (const std::bad_alloc&) {
         throw;  // no unreadable file: the view says that the memory was refused
@@ -161,6 +183,7 @@ QString UnresolvedInputNote(const std::vector<InputResolution>& judged)
 {
     const AppSettingsBlock& s = AppSettings;
     QStringList frequencies;
+    QStringList vanished;
     QStringList lossless;
     QStringList radiated;
     double bound = ModelResistanceBound();
@@ -168,9 +191,10 @@ QString UnresolvedInputNote(const std::vector<InputResolution>& judged)
     for (std::size_t f = 0; f < judged.size() && f < s.Frequencies.size(); ++f) {
         const QString text = FloatToText(s.Frequencies[f] * s.FrequencyUnitFactor);
         // A resistance the sphere's power contradicts has its own note
-        // (SphereBalanceNote).
+        // (SphereBalanceNote). Where the far field vanishes there is no
+        // directivity to form from the sphere, nor a gain or efficiency.
         if ((!judged[f].firstSource || !judged[f].inputPower) && !judged[f].balance) {
-            frequencies << text;
+            (judged[f].farFieldNone ? vanished : frequencies) << text;
             bound = std::max(bound, judged[f].formingBound);
         }
         // Without a far field there is no directivity to be its gain
@@ -189,6 +213,13 @@ QString UnresolvedInputNote(const std::vector<InputResolution>& judged)
                                  "directivity is formed from the power the far-field sphere "
                                  "collects."))
                      .arg(Number(bound), frequencies.join(QStringLiteral(", ")), unit);
+    if (!vanished.isEmpty())
+        notes << (QString::fromLatin1(kUnresolvedResistanceWords) +
+                  QStringLiteral(" at %2 %3: no input power, VSWR or S11 is shown there. The far "
+                                 "field vanishes there: the wires carry no radiating current (a "
+                                 "wire lying in a perfect ground plane is cancelled by its "
+                                 "image), and no directivity, gain or efficiency is formed."))
+                     .arg(Number(bound), vanished.join(QStringLiteral(", ")), unit);
     if (!lossless.isEmpty())
         notes << QStringLiteral("The model takes no power but by radiation at %1 %2: its gain "
                                 "there is its directivity, and its efficiency 100 %.")

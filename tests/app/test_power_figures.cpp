@@ -1451,6 +1451,11 @@ TEST_P(ClosedFormFigures, ReadTheTheoryAndDrawTheCells)
     const double directivity = 10.0 * std::log10(1.5);
     const QLineSeries& chart = *w.Results->Series5;
     ASSERT_EQ(chart.count(), c.count);
+    // The Power Budget (the window's table, which its CSV and the bulk
+    // run's write) shows the grid's figures, and its input power is the
+    // one they are formed over: radiated power over it is the efficiency.
+    const ResultTable budget = PowerBudgetTable();
+    ASSERT_EQ(budget.ValueRowCount(), c.count);
     for (int f = 0; f < c.count; ++f) {
         const QStringList& row = rows[static_cast<std::size_t>(f)];
         SCOPED_TRACE(row.join(u'|').toStdString());
@@ -1475,6 +1480,18 @@ TEST_P(ClosedFormFigures, ReadTheTheoryAndDrawTheCells)
             << "efficiency";
         // The chart draws the cell.
         EXPECT_EQ(chart.at(f).y(), *gain) << "the gain chart's point";
+        EXPECT_EQ(budget.Value(5, f).trimmed(), row[kEff]) << "the budget's efficiency";
+        EXPECT_EQ(budget.Value(7, f).trimmed(), row[kDir]) << "the budget's directivity";
+        EXPECT_EQ(budget.Value(9, f).trimmed(), row[kGain]) << "the budget's gain";
+        // A model without loss whose input resistance carries no digit
+        // lists no input power: its gain is its directivity.
+        if (c.load > 0.0) {
+            const std::optional<double> input = GridNumber(budget.Value(2, f).trimmed());
+            const std::optional<double> radiated = GridNumber(budget.Value(3, f).trimmed());
+            ASSERT_TRUE(input && radiated) << budget.Value(2, f).toStdString();
+            EXPECT_NEAR(10.0 * std::log10(*radiated / *input), 10.0 * std::log10(efficiency), 0.005)
+                << "the budget's radiated power over its input power";
+        }
     }
     // A figure constant to 0.005 dB is drawn flat to that (a short dipole
     // was drawn in steps of 0.24 dB).

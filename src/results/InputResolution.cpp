@@ -184,17 +184,24 @@ QString UnresolvedInputNote(const std::vector<InputResolution>& judged)
     const AppSettingsBlock& s = AppSettings;
     QStringList frequencies;
     QStringList vanished;
+    QStringList summed;
     QStringList lossless;
     QStringList radiated;
     double bound = ModelResistanceBound();
     const bool circuit = RadiatedFromCircuit();
+    const bool exact = s.EnvironmentKind == 0 || s.EnvironmentKind == 1;
     for (std::size_t f = 0; f < judged.size() && f < s.Frequencies.size(); ++f) {
         const QString text = FloatToText(s.Frequencies[f] * s.FrequencyUnitFactor);
         // A resistance the sphere's power contradicts has its own note
         // (SphereBalanceNote). Where the far field vanishes there is no
         // directivity to form from the sphere, nor a gain or efficiency.
+        // A structure that takes power in a far field that loses nothing
+        // has the sphere's power plus its loss for input power
+        // (ShowPowerFigures).
         if ((!judged[f].firstSource || !judged[f].inputPower) && !judged[f].balance) {
-            (judged[f].farFieldNone ? vanished : frequencies) << text;
+            const bool sum = !judged[f].inputPower && circuit && exact && !judged[f].lossless &&
+                             judged[f].structureLoss > 0.0;
+            (judged[f].farFieldNone ? vanished : sum ? summed : frequencies) << text;
             bound = std::max(bound, judged[f].formingBound);
         }
         // Without a far field there is no directivity to be its gain
@@ -213,6 +220,13 @@ QString UnresolvedInputNote(const std::vector<InputResolution>& judged)
                                  "directivity is formed from the power the far-field sphere "
                                  "collects."))
                      .arg(Number(bound), frequencies.join(QStringLiteral(", ")), unit);
+    if (!summed.isEmpty())
+        notes << (QString::fromLatin1(kUnresolvedResistanceWords) +
+                  QStringLiteral(" at %2 %3: no VSWR or S11 is shown there. The input power, gain "
+                                 "and efficiency there are formed over the power the far-field "
+                                 "sphere collects plus the structure loss the currents give, and "
+                                 "the directivity over the power the sphere collects."))
+                     .arg(Number(bound), summed.join(QStringLiteral(", ")), unit);
     if (!vanished.isEmpty())
         notes << (QString::fromLatin1(kUnresolvedResistanceWords) +
                   QStringLiteral(" at %2 %3: no input power, VSWR or S11 is shown there. The far "

@@ -38,6 +38,7 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -1492,6 +1493,21 @@ TEST_P(ClosedFormFigures, ReadTheTheoryAndDrawTheCells)
             EXPECT_NEAR(10.0 * std::log10(*radiated / *input), 10.0 * std::log10(efficiency), 0.005)
                 << "the budget's radiated power over its input power";
         }
+    }
+    // Where the input resistance carries no digit beside a load, the notes
+    // say what the input power, gain and efficiency are formed over, and
+    // claim none left out.
+    const bool unresolved =
+        std::any_of(rows.begin(), rows.end(), [](const QStringList& row) { return row[2] == ""; });
+    const QString notes = w.MemoSide->toPlainText();
+    EXPECT_EQ(notes.contains(QStringLiteral("The input power, gain and efficiency there are formed "
+                                            "over the power the far-field sphere collects plus "
+                                            "the structure loss the currents give")),
+              unresolved && c.load > 0.0)
+        << notes.toStdString();
+    if (c.load > 0.0) {
+        EXPECT_FALSE(notes.contains(QStringLiteral("no input power, VSWR or S11 is shown there")))
+            << notes.toStdString();
     }
     // A figure constant to 0.005 dB is drawn flat to that (a short dipole
     // was drawn in steps of 0.24 dB).

@@ -65,35 +65,6 @@ void MarkWires(const std::vector<std::size_t>& numbers)
         }
 }
 
-// Points of a curved wire looked at per segment for lying in the plane.
-constexpr int kPlaneSamplesPerSegment = 8;
-
-// Whether every point of `wire` lies within the contact tolerance of its
-// ground contacts (0.05 times its equivalent radius) of the plane z =
-// `groundZ`: a straight wire by its two ends, a curved one by its points at
-// eight steps per segment, ends included.
-bool WireInGroundPlane(const Wire& wire, double groundZ)
-{
-    const auto inPlane = [&wire, groundZ](double z) {
-        return std::abs(z - groundZ) < 0.05 * wire.EquivalentRadius;
-    };
-    if (!inPlane(wire.Start[2]) || !inPlane(wire.End[2]))
-        return false;
-    if (wire.Kind == WireKind::Linear)
-        return true;
-    const std::size_t samples =
-        std::size_t{std::max<std::uint16_t>(wire.N, 1)} * kPlaneSamplesPerSegment;
-    const double span = wire.T1 - wire.T0;
-    for (std::size_t i = 1; i < samples; ++i) {
-        const double t = wire.T0 + span * (static_cast<double>(i) / static_cast<double>(samples));
-        double x, y, z, dx, dy, dz;
-        wire.PointTangentAt(t, x, y, z, dx, dy, dz);
-        if (!inPlane(z))
-            return false;
-    }
-    return true;
-}
-
 // The numbers (from 1, in list order) of the wires of the model that lie in
 // the plane of a perfect ground; none over any other environment.
 std::vector<std::size_t> WiresInPerfectGroundPlane()

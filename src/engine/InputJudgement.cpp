@@ -68,6 +68,10 @@ InputResolution JudgeSourceImpedances(const WireList& wires, std::span<const com
 
 namespace {
 
+// The relative error a kept solve's currents carry at most (the solve's
+// judgement stops a frequency past it).
+constexpr double kCurrentsKeptShare = 1e-2;
+
 // The largest |I|^2 over the structure's unknowns (those below the port
 // unknowns).
 double LargestCurrentSquared(const complexd* currents, std::uint16_t firstPortUnknown)
@@ -457,6 +461,12 @@ InputResolution JudgeSolution(WireList& wires, std::uint16_t firstPortUnknown,
     PowerBudget(wires, firstPortUnknown, currents, frequency, input, loss, settings);
     judged.lossless = loss == 0.0;
     judged.inputRounding += sums * std::abs(input);
+    judged.circuitInput = input;
+    judged.structureLoss = loss;
+    judged.lossRounding =
+        (precision +
+         2.0 * std::min(kCurrentsKeptShare, CurrentsRoundingError(wires, frequency, settings))) *
+        std::abs(loss);
     // Sources that draw no current give no power to judge.
     if (!judged.inputPower || (input == 0.0 && loss == 0.0))
         return judged;

@@ -88,6 +88,19 @@ struct InputResolution {
     // larger of RadiatedPowerNoise and inputRounding with the loss's sums.
     // 0 where input minus loss was not judged.
     double radiatedRounding = 0.0;
+    // The input power and the structure loss the solution gives
+    // (PowerBudget), in watts, whatever the verdicts above (the far-field
+    // record keeps a loss equal to the input power where input minus loss
+    // is noise, and an input power of 0 where the input power is), and the
+    // loss's rounding: its sums' (PowerPrecision) and twice the currents'
+    // rounding error (CurrentsRoundingError, at most 1 %). The loss is
+    // formed from the currents alone, not from a resistance near its bound:
+    // where the sphere's power is the radiated power, the sphere's power
+    // plus this loss is an input power that can be far more precise than
+    // the sources' (a small loop beside a load of 1e-9 ohm).
+    double circuitInput = 0.0;
+    double structureLoss = 0.0;
+    double lossRounding = 0.0;
 };
 
 // The input resistance below which a source's resistance carries no digit,

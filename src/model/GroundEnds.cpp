@@ -43,6 +43,28 @@ bool WireBelowGround(const Wire& wire, double groundZ)
     return false;
 }
 
+bool WireInGroundPlane(const Wire& wire, double groundZ)
+{
+    const auto inPlane = [&wire, groundZ](double z) {
+        return std::abs(z - groundZ) < 0.05 * wire.EquivalentRadius;
+    };
+    if (!inPlane(wire.Start[2]) || !inPlane(wire.End[2]))
+        return false;
+    if (wire.Kind == WireKind::Linear)
+        return true;
+    const std::size_t samples =
+        std::size_t{std::max<std::uint16_t>(wire.N, 1)} * kSamplesPerSegment;
+    const double span = wire.T1 - wire.T0;
+    for (std::size_t i = 1; i < samples; ++i) {
+        const double t = wire.T0 + span * (static_cast<double>(i) / static_cast<double>(samples));
+        double x, y, z, dx, dy, dz;
+        wire.PointTangentAt(t, x, y, z, dx, dy, dz);
+        if (!inPlane(z))
+            return false;
+    }
+    return true;
+}
+
 bool HasGroundPlane(std::int32_t environmentKind) { return environmentKind != 0; }
 
 std::vector<std::size_t> WiresBelowGround(const WireList& wires, double groundZ)

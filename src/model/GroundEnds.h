@@ -26,6 +26,14 @@ bool HasWireEndOnGround(const WireList& wires, double groundZ);
 // eight steps per segment, ends included.
 bool WireBelowGround(const Wire& wire, double groundZ);
 
+// Whether every point of `wire` lies within the contact tolerance of its
+// ground contacts (0.05 times its equivalent radius) of the plane z =
+// `groundZ`: a straight wire by its two ends, a curved one by its points at
+// eight steps per segment, ends included. Over a perfect ground such a
+// wire's image carries the opposite current in the same place: the two
+// cancel, and the wire carries no radiating current.
+bool WireInGroundPlane(const Wire& wire, double groundZ);
+
 // Whether the environment `environmentKind` (0 free space, 1 perfect
 // ground, 2 real ground, 3 grounded substrate) has a ground plane no wire
 // may go below: every kind but free space. The substrate's plane is its

@@ -40,7 +40,7 @@ std::optional<PlotPowers> PlotPowersOf(const PowerRecord& record, const std::vec
     // form no directivity over input minus loss.
     if (!shown.directivity)
         return PlotPowers{record.InputPower, record.InputPower};
-    if (judged.inputPower) {
+    if (judged.inputPower || shown.inputFromSphere) {
         // Where the grid's radiated power is not the circuit's input minus
         // the structure's loss (lossy lines, a sphere that holds the balance),
         // the loss written is every watt the grid does not count radiated, so
@@ -48,10 +48,12 @@ std::optional<PlotPowers> PlotPowersOf(const PowerRecord& record, const std::vec
         // Where the radiated power is too small a part of the input for the
         // difference to carry it (a copper loop at a few kHz), the loss is
         // the whole input: the viewers then form the directivity over the
-        // record's average density, the sphere's, as the grid does.
+        // record's average density, the sphere's, as the grid does. The
+        // input is the one the grid's gain is formed over: the sphere's
+        // power plus the structure loss where that is the more precise.
         if (shown.radiated && (shown.radiatedFromSphere || !RadiatedFromCircuit())) {
             constexpr double kCarried = 1e-9;
-            const double pin = record.InputPower;
+            const double pin = shown.input.value_or(record.InputPower);
             const bool carried = *shown.radiated >= kCarried * std::abs(pin);
             return PlotPowers{pin, carried ? pin - *shown.radiated : pin};
         }

@@ -194,10 +194,49 @@ ShownPowerFigures ShowPowerFigures(const PowerRecord& record, const FarFieldFigu
     // gain is the directivity.
     const bool gainIsDirectivity =
         circuit && judged.lossless && (!judged.inputPower || shown.radiatedFromSphere);
+    // The sources' input power, relative to its rounding (the judgement's
+    // own power: the Power Budget may have brought the record to a set
+    // input power), and none where it carries no digit.
+    const double pinError =
+        judged.inputPower
+            ? RelativeTo(judged.inputRounding,
+                         judged.circuitInput != 0.0 ? judged.circuitInput : record.InputPower)
+            : kInfinite;
+    // Where the radiated power is the sphere's, in a far field that loses
+    // nothing (free space, a perfect ground), the input power is also the
+    // sphere's power plus the structure loss, which the currents give
+    // without the sources' rounding: of the two, the one with the smaller
+    // error. A sphere the circuit's balance contradicts (judged.balance)
+    // may miss a power taken where no loss is counted: not there.
+    const double sphere = figures.sphereAverage;
+    if (circuit && exactSphere && shown.radiatedFromSphere && !judged.lossless && !judged.balance &&
+        judged.structureLoss > 0.0 && sphere > 0.0 && std::isfinite(sphere)) {
+        const double scale = record.InputPower != 0.0 && judged.circuitInput != 0.0
+                                 ? record.InputPower / judged.circuitInput
+                                 : 1.0;
+        const double loss = judged.structureLoss * scale;
+        const double lossError = RelativeTo(judged.lossRounding, judged.structureLoss);
+        const double sum = sphere + loss;
+        const double sumError = (sphereError * sphere + lossError * loss) / sum;
+        if (std::isfinite(sum) && sumError < pinError) {
+            shown.input = sum;
+            shown.inputFromSphere = true;
+            shown.loss = loss;
+            shown.gain = figures.peakEirp / sum;
+            shown.gainError = sumError;
+            // S / (S + L) moves by share (1 - share) of the relative
+            // errors of S and L.
+            const double share = sphere / sum;
+            shown.efficiency = 100.0 * share;
+            shown.efficiencyError = 100.0 * share * (1.0 - share) * (sphereError + lossError);
+            return shown;
+        }
+    }
     if (judged.inputPower && !gainIsDirectivity) {
         const double pin = record.InputPower;
+        shown.input = pin;
         shown.gain = pin == 0.0 ? kInfinite : figures.peakEirp / pin;
-        shown.gainError = RelativeTo(judged.inputRounding, pin);
+        shown.gainError = pinError;
         if (shown.radiated) {
             shown.efficiency = pin == 0.0 ? kInfinite : 100.0 * *shown.radiated / pin;
             // The sphere's power over the input carries both errors; input
@@ -207,7 +246,9 @@ ShownPowerFigures ShowPowerFigures(const PowerRecord& record, const FarFieldFigu
             if (sphereRadiated)
                 shown.efficiencyError = *shown.efficiency * (radiatedError + shown.gainError);
             else if (!judged.lossless)
-                shown.efficiencyError = 100.0 * RelativeTo(judged.radiatedRounding, pin);
+                shown.efficiencyError =
+                    100.0 * RelativeTo(judged.radiatedRounding,
+                                       judged.circuitInput != 0.0 ? judged.circuitInput : pin);
         }
         // An efficiency above 100 % by no more than its error is 100 %
         // to the digits it shows: no more power leaves than goes in.

@@ -81,6 +81,16 @@ double RadiatedPower(double pin, double loss, double sphereAverage);
 // sphere; where the sphere's power exceeds the input power
 // (judged.sphereExceedsInput), no gain or efficiency. Each figure carries
 // the error its rounding leaves.
+// The gain and the efficiency are formed over the input power with the
+// smaller error of those the run has: the sources' (the record's), or,
+// where the radiated power is the sphere's in an exact far field (free
+// space, a perfect ground) and the structure takes power, the sphere's
+// power plus the structure loss the currents give (InputResolution::
+// structureLoss), whose error is the sphere's and the loss's rounding: a
+// small loop beside a load of 1e-9 ohm, whose input resistance lies near
+// its bound, reads the efficiency R_rad / (R_rad + R_load) to the digits
+// the sphere carries, and where the sources' input power carries no digit
+// at all it still has a gain and an efficiency.
 struct ShownPowerFigures {
     std::optional<double> radiated;
     std::optional<double> directivity;  // a ratio; infinite where nothing is radiated
@@ -96,6 +106,16 @@ struct ShownPowerFigures {
     double directivityError = 0.0;
     double gainError = 0.0;
     double efficiencyError = 0.0;
+    // The input power the gain and the efficiency are formed over, W, where
+    // they are: the record's, or the sphere's power plus the structure loss
+    // (`inputFromSphere`) where that has the smaller error.
+    std::optional<double> input;
+    bool inputFromSphere = false;
+    // The structure loss formed from the currents (InputResolution::
+    // structureLoss at the record's scale) where the input power is the
+    // sphere's plus it: the record keeps a loss equal to its input power
+    // where input minus loss is noise.
+    std::optional<double> loss;
 };
 ShownPowerFigures ShowPowerFigures(const PowerRecord& record, const FarFieldFigures& figures,
                                    const InputResolution& judged);

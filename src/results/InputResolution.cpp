@@ -7,6 +7,7 @@
 #include "files/ResultFiles.h"
 #include "files/WorkResultFiles.h"
 #include "model/Arrays.h"
+#include "model/GroundEnds.h"
 #include "model/Helpers.h"
 #include "model/ModelContainers.h"
 #include "model/TransLine.h"
@@ -57,6 +58,22 @@ bool ReadSphereRecord(double frequency, PowerRecord& record)
         return false;
     platform::BinaryReader in(file);
     return ReadPowerRecord(in, static_cast<std::uint16_t>(at - s.Frequencies.begin()), record);
+}
+
+// Whether the far field of the model in force vanishes whatever its
+// currents: over a perfect ground every wire lies in the ground plane,
+// where its image carries the opposite current in the same place. The
+// far-field record says so where the far field is computed (a peak density
+// of 0); before, this does.
+bool EveryWireInGroundPlane()
+{
+    const AppSettingsBlock& s = AppSettings;
+    if (s.EnvironmentKind != 1 || ModelWireList->Head() == nullptr)
+        return false;
+    for (const Wire* w = ModelWireList->Head(); w != nullptr; w = w->Next)
+        if (!WireInGroundPlane(*w, s.GroundZ))
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -116,6 +133,8 @@ InputResolution JudgeInputs(std::span<const complexd> impedances, const complexd
     PowerRecord record;
     if (AppSettings.IncidentWave == 0 && ReadSphereRecord(frequency, record))
         TakeSphereVerdict(judged, record, firstPort, currents, frequency);
+    else if (EveryWireInGroundPlane())
+        judged.farFieldNone = true;
     return judged;
 }
 
@@ -145,6 +164,7 @@ std::vector<InputResolution> JudgeRunInputs()
             powerFile.open(WorkFolderFile(ResultFileName::Poynting), std::ios::binary);
         platform::BinaryReader powerIn(powerFile);
         const double bound = ModelResistanceBound();
+        const bool inPlane = EveryWireInGroundPlane();
         for (std::size_t f = 0; f < count; ++f) {
             if (!ReadComplexRecord(in, static_cast<std::uint16_t>(f), n, 1, currents))
                 break;
@@ -154,6 +174,8 @@ std::vector<InputResolution> JudgeRunInputs()
             if (powerFile.is_open() &&
                 ReadPowerRecord(powerIn, static_cast<std::uint16_t>(f), record))
                 TakeSphereVerdict(judged[f], record, firstPort, currents.data(), s.Frequencies[f]);
+            else if (inPlane)
+                judged[f].farFieldNone = true;
         }
     } catch (const std::bad_alloc&) {
         throw;  // no unreadable file: the view says that the memory was refused
@@ -169,16 +191,25 @@ QString UnresolvedInputNote(const std::vector<InputResolution>& judged)
 {
     const AppSettingsBlock& s = AppSettings;
     QStringList frequencies;
+    QStringList vanished;
+    QStringList summed;
     QStringList lossless;
     QStringList radiated;
     double bound = ModelResistanceBound();
     const bool circuit = RadiatedFromCircuit();
+    const bool exact = s.EnvironmentKind == 0 || s.EnvironmentKind == 1;
     for (std::size_t f = 0; f < judged.size() && f < s.Frequencies.size(); ++f) {
         const QString text = FloatToText(s.Frequencies[f] * s.FrequencyUnitFactor);
         // A resistance the sphere's power contradicts has its own note
-        // (SphereBalanceNote).
+        // (SphereBalanceNote). Where the far field vanishes there is no
+        // directivity to form from the sphere, nor a gain or efficiency.
+        // A structure that takes power in a far field that loses nothing
+        // has the sphere's power plus its loss for input power
+        // (ShowPowerFigures).
         if ((!judged[f].firstSource || !judged[f].inputPower) && !judged[f].balance) {
-            frequencies << text;
+            const bool sum = !judged[f].inputPower && circuit && exact && !judged[f].lossless &&
+                             judged[f].structureLoss > 0.0;
+            (judged[f].farFieldNone ? vanished : sum ? summed : frequencies) << text;
             bound = std::max(bound, judged[f].formingBound);
         }
         // Without a far field there is no directivity to be its gain
@@ -197,6 +228,20 @@ QString UnresolvedInputNote(const std::vector<InputResolution>& judged)
                                  "directivity is formed from the power the far-field sphere "
                                  "collects."))
                      .arg(Number(bound), frequencies.join(QStringLiteral(", ")), unit);
+    if (!summed.isEmpty())
+        notes << (QString::fromLatin1(kUnresolvedResistanceWords) +
+                  QStringLiteral(" at %2 %3: no VSWR or S11 is shown there. The input power, gain "
+                                 "and efficiency there are formed over the power the far-field "
+                                 "sphere collects plus the structure loss the currents give, and "
+                                 "the directivity over the power the sphere collects."))
+                     .arg(Number(bound), summed.join(QStringLiteral(", ")), unit);
+    if (!vanished.isEmpty())
+        notes << (QString::fromLatin1(kUnresolvedResistanceWords) +
+                  QStringLiteral(" at %2 %3: no input power, VSWR or S11 is shown there. The far "
+                                 "field vanishes there: the wires carry no radiating current (a "
+                                 "wire lying in a perfect ground plane is cancelled by its "
+                                 "image), and no directivity, gain or efficiency is formed."))
+                     .arg(Number(bound), vanished.join(QStringLiteral(", ")), unit);
     if (!lossless.isEmpty())
         notes << QStringLiteral("The model takes no power but by radiation at %1 %2: its gain "
                                 "there is its directivity, and its efficiency 100 %.")

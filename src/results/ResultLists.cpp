@@ -349,12 +349,15 @@ ResultTable PowerBudgetTable()
             p.PeakDensity *= k;
             p.AverageDensity *= k;
         }
-        const double pin = p.InputPower;
-        const double loss = p.StructureLoss;
         const FarFieldFigures figures =
             ComputeFarFieldFigures(p, ePhi, eTheta, phiCount, thetaCount);
         const double sphereAverage = figures.sphereAverage;
         const ShownPowerFigures shown = ShowPowerFigures(p, figures, judgedHere);
+        // The input power the gain and efficiency are formed over: the
+        // sphere's power plus the loss the currents give, where that is the
+        // more precise (ShowPowerFigures), and the loss then the currents'.
+        const double pin = shown.inputFromSphere ? *shown.input : p.InputPower;
+        const double loss = shown.loss.value_or(p.StructureLoss);
         // Each figure to the digits its rounding leaves (a ratio's error is
         // relative, the efficiency's in %).
         const auto ratio = [](std::optional<double> value, bool decibels, double error) {
@@ -377,7 +380,7 @@ ResultTable PowerBudgetTable()
         const bool contradicted = judgedHere.sphereExceedsInput;
         const bool radiatedShown = shown.radiated.has_value() && !contradicted;
         const double radiatedValue = shown.radiated.value_or(0.0);
-        table.SetValue(2, f, resolved ? Number(pin) : kUnresolved);
+        table.SetValue(2, f, resolved || shown.inputFromSphere ? Number(pin) : kUnresolved);
         table.SetValue(4, f, Number(loss));
         for (int c : {3, 10})
             table.SetValue(c, f, radiatedShown ? Number(radiatedValue) : kUnresolved);
@@ -417,10 +420,10 @@ ResultTable PowerBudgetTable()
                 table.SetValue(23, f, QStringLiteral("1"));
             else if (!fullSphere)
                 table.SetValue(23, f, kNotNeeded);
-            else if (pin == 0.0)
+            else if (p.InputPower == 0.0)
                 table.SetValue(23, f, QStringLiteral("1"));
             else
-                table.SetValue(23, f, Number((sphereAverage + loss) / pin));
+                table.SetValue(23, f, Number((sphereAverage + loss) / p.InputPower));
         }
         PowerBudgetFieldColumns(table, f, p, figures);
     }

@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
@@ -206,6 +207,53 @@ TEST_F(BulkRun, DefaultWriterLeavesTheResultListsPatterns)
     EXPECT_TRUE(fieldLists.empty());
     EXPECT_EQ(dialogs.Texts(), QStringList{Completed(1, 1)})
         << dialogs.Texts().join('|').toStdString();
+}
+
+// A small loop beside a load of 1e-9 ohm fed by a current, whose input
+// resistance the current source's 1e6 ohm leaves without a digit: the bulk
+// run's Power Budget lists the input power the grid's gain and efficiency
+// are formed over (the sphere's power plus the load's loss), and its
+// efficiency and gain are the small-loop theory's, R_rad / (R_rad + R_L)
+// with R_rad = 31171 (A / lambda^2)^2 and 1.761 dBi, as the grid's are (they
+// were left out).
+TEST_F(BulkRun, LossyLoopBudgetFormedOverTheSpherePlusTheLoss)
+{
+    StartBulk();
+    Put("loop.nec", "CM loop\nCE\nGA 1 24 0.1 0 360 0.001\nGE 0\nLD 4 1 1 1 1e-9 0\n"
+                    "EX 6 1 1 0 1 0\nFR 0 1 0 0 0.2 0\nRP 0 19 37 1000 0 0 10 10\nEN\n");
+    RunBulk({"loop.nec"});
+    EXPECT_EQ(dialogs.Texts(), QStringList{Completed(1, 1)})
+        << dialogs.Texts().join('|').toStdString();
+    QFile budget(PathOf("loop_PowerBudget.csv"));
+    ASSERT_TRUE(budget.open(QIODevice::ReadOnly));
+    QList<QByteArray> titles;
+    QList<QByteArray> values;
+    for (const QByteArray& line : budget.readAll().split('\n')) {
+        if (titles.isEmpty() && line.contains("Input Power"))
+            titles = line.split(';');
+        if (line.trimmed().startsWith("1;"))
+            values = line.split(';');
+    }
+    ASSERT_FALSE(titles.isEmpty());
+    ASSERT_EQ(values.size(), titles.size());
+    // The last column of each title: Gain in dBi after its ratio.
+    std::map<std::string, double> cells;
+    for (int c = 0; c < titles.size(); ++c) {
+        bool number = false;
+        const double value = values[c].trimmed().toDouble(&number);
+        if (number)
+            cells[titles[c].trimmed().toStdString()] = value;
+    }
+    const double area = std::numbers::pi * 0.1 * 0.1;
+    const double lambda = 299792458.0 / 2e5;
+    const double rr = 31171.0 * std::pow(area / (lambda * lambda), 2.0);
+    const double efficiency = rr / (rr + 1e-9);
+    for (const char* title : {"Input Power", "Radiated Power", "Efficiency", "Gain"})
+        ASSERT_EQ(cells.count(title), 1u) << title;
+    EXPECT_NEAR(10.0 * std::log10(cells["Efficiency"] / 100.0), 10.0 * std::log10(efficiency),
+                0.005);
+    EXPECT_NEAR(cells["Gain"], 10.0 * std::log10(1.5 * efficiency), 0.005);
+    EXPECT_NEAR(cells["Radiated Power"] / cells["Input Power"], efficiency, 0.002 * efficiency);
 }
 
 // A low dipole over poor soil whose far-field sphere holds more than its

@@ -39,6 +39,7 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -1477,6 +1478,11 @@ TEST_P(ClosedFormFigures, ReadTheTheoryAndDrawTheCells)
     const double directivity = 10.0 * std::log10(1.5);
     const QLineSeries& chart = *w.Results->Series5;
     ASSERT_EQ(chart.count(), c.count);
+    // The Power Budget (the window's table, which its CSV and the bulk
+    // run's write) shows the grid's figures, and its input power is the
+    // one they are formed over: radiated power over it is the efficiency.
+    const ResultTable budget = PowerBudgetTable();
+    ASSERT_EQ(budget.ValueRowCount(), c.count);
     for (int f = 0; f < c.count; ++f) {
         const QStringList& row = rows[static_cast<std::size_t>(f)];
         SCOPED_TRACE(row.join(u'|').toStdString());
@@ -1501,6 +1507,33 @@ TEST_P(ClosedFormFigures, ReadTheTheoryAndDrawTheCells)
             << "efficiency";
         // The chart draws the cell.
         EXPECT_EQ(chart.at(f).y(), *gain) << "the gain chart's point";
+        EXPECT_EQ(budget.Value(5, f).trimmed(), row[kEff]) << "the budget's efficiency";
+        EXPECT_EQ(budget.Value(7, f).trimmed(), row[kDir]) << "the budget's directivity";
+        EXPECT_EQ(budget.Value(9, f).trimmed(), row[kGain]) << "the budget's gain";
+        // A model without loss whose input resistance carries no digit
+        // lists no input power: its gain is its directivity.
+        if (c.load > 0.0) {
+            const std::optional<double> input = GridNumber(budget.Value(2, f).trimmed());
+            const std::optional<double> radiated = GridNumber(budget.Value(3, f).trimmed());
+            ASSERT_TRUE(input && radiated) << budget.Value(2, f).toStdString();
+            EXPECT_NEAR(10.0 * std::log10(*radiated / *input), 10.0 * std::log10(efficiency), 0.005)
+                << "the budget's radiated power over its input power";
+        }
+    }
+    // Where the input resistance carries no digit beside a load, the notes
+    // say what the input power, gain and efficiency are formed over, and
+    // claim none left out.
+    const bool unresolved =
+        std::any_of(rows.begin(), rows.end(), [](const QStringList& row) { return row[2] == ""; });
+    const QString notes = w.MemoSide->toPlainText();
+    EXPECT_EQ(notes.contains(QStringLiteral("The input power, gain and efficiency there are formed "
+                                            "over the power the far-field sphere collects plus "
+                                            "the structure loss the currents give")),
+              unresolved && c.load > 0.0)
+        << notes.toStdString();
+    if (c.load > 0.0) {
+        EXPECT_FALSE(notes.contains(QStringLiteral("no input power, VSWR or S11 is shown there")))
+            << notes.toStdString();
     }
     // A figure constant to 0.005 dB is drawn flat to that (a short dipole
     // was drawn in steps of 0.24 dB).
@@ -1562,7 +1595,33 @@ INSTANTIATE_TEST_SUITE_P(Models, ClosedFormFigures,
                              ClosedFormCase{"0.1 m loop with load 50 to 90 kHz 1 deg cut",
                                             Shape::Loop, 0.1, 5e4, 1e4, 5, 1e-7, false, kCut1},
                              ClosedFormCase{"1 mm loop 100 to 300 MHz 10 deg", Shape::Loop, 1e-3,
-                                            1e8, 1e8, 3, 0.0, false, kGrid10}),
+                                            1e8, 1e8, 3, 0.0, false, kGrid10},
+                             // Lossy loops whose input resistance lies near or below
+                             // what the solve resolves: the sphere's power plus the
+                             // load's loss is the input power with the smaller error
+                             // (a current source's 1e6 ohm rounds the input resistance
+                             // by some 5e-8 ohm, which left the gain and efficiency out
+                             // beside 1e-9 ohm, and showed 90 % for 92 % beside 1e-8
+                             // ohm). Loads from 1e-12 ohm, below the radiation
+                             // resistance, to 1 ohm, 1e12 times above it.
+                             ClosedFormCase{"0.1 m loop 1e-9 ohm 30 to 280 kHz 10 deg current",
+                                            Shape::Loop, 0.1, 3e4, 5e4, 6, 1e-9, true, kGrid10},
+                             ClosedFormCase{"0.1 m loop 1e-9 ohm 30 to 280 kHz 5 deg voltage",
+                                            Shape::Loop, 0.1, 3e4, 5e4, 6, 1e-9, false, kGrid5},
+                             ClosedFormCase{"0.1 m loop 1e-9 ohm 100 to 500 kHz cut current",
+                                            Shape::Loop, 0.1, 1e5, 1e5, 5, 1e-9, true, kCut5},
+                             ClosedFormCase{"0.1 m loop 1e-12 ohm 50 to 250 kHz default current",
+                                            Shape::Loop, 0.1, 5e4, 5e4, 5, 1e-12, true, kDefault},
+                             ClosedFormCase{"0.1 m loop 1e-12 ohm 50 to 250 kHz 15 deg voltage",
+                                            Shape::Loop, 0.1, 5e4, 5e4, 5, 1e-12, false, kGrid15},
+                             ClosedFormCase{"0.3 m loop 1e-8 ohm 0.78 to 1.28 MHz 10 deg current",
+                                            Shape::Loop, 0.3, 7.8e5, 2.5e5, 3, 1e-8, true, kGrid10},
+                             ClosedFormCase{"0.3 m loop 1e-7 ohm 0.5 to 1.5 MHz 1 deg cut current",
+                                            Shape::Loop, 0.3, 5e5, 5e5, 3, 1e-7, true, kCut1},
+                             ClosedFormCase{"0.1 m loop 1 ohm 0.1 to 2.1 MHz 5 deg current",
+                                            Shape::Loop, 0.1, 1e5, 1e6, 3, 1.0, true, kGrid5},
+                             ClosedFormCase{"0.1 m loop 1 ohm 0.1 to 2.1 MHz 10 deg voltage",
+                                            Shape::Loop, 0.1, 1e5, 1e6, 3, 1.0, false, kGrid10}),
                          [](const ::testing::TestParamInfo<ClosedFormCase>& info) {
                              return testsupport::TestNamePart(info.param.name);
                          });

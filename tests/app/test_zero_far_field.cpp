@@ -143,4 +143,68 @@ TEST_F(ZeroFarField, WireInAPerfectGroundPlaneShowsNoInfAndTheCheckSaysWhy)
     }
 }
 
+// The notes the currents step writes, before any far field: for wires that
+// all lie in a perfect ground plane they claim no gain or efficiency (they
+// read "efficiency 100 %" while the far-field note after them said nothing
+// is shown), whether the far field follows (Run ALL) or not (Run
+// Currents); a short dipole in free space, whose input resistance carries
+// no digit either but which radiates, keeps its gain and efficiency there.
+struct CurrentsNoteCase {
+    const char* name;
+    const char* deck;
+    bool vanishes;  // every wire lies in the perfect ground plane
+};
+
+const CurrentsNoteCase kCurrentsNoteCases[] = {
+    {"half wave in the plane",
+     "CM a\nCE\nGW 1 11 -9.93 0 0 9.93 0 0 0.001\nGE 1\nGN 1\nEX 0 1 6 0 1 0\n"
+     "FR 0 1 0 0 7.1 0\nRP 0 10 25 1000 0 0 10 15\nEN\n",
+     true},
+    {"V in the plane over two frequencies",
+     "CM a\nCE\nGW 1 11 -9.93 0 0 0 0 0 0.001\nGW 2 11 0 0 0 7.02 7.02 0 0.001\nGE 1\nGN 1\n"
+     "EX 0 1 6 0 1 0\nFR 0 2 0 0 7.1 0.1\nRP 0 10 25 1000 0 0 10 15\nEN\n",
+     true},
+    {"short dipole in free space at 50 Hz",
+     "CM a\nCE\nGW 1 11 0 0 -0.5 0 0 0.5 0.001\nGE 0\nEX 0 1 6 0 1 0\n"
+     "FR 0 1 0 0 0.00005 0\nRP 0 19 37 1000 0 0 10 10\nEN\n",
+     false},
+};
+
+TEST_F(ZeroFarField, CurrentsNoteClaimsNoEfficiencyWhereTheFarFieldVanishes)
+{
+    const QString efficiency = QStringLiteral("its efficiency 100 %");
+    const QString directivity = QStringLiteral("its gain there is its directivity");
+    for (const CurrentsNoteCase& c : kCurrentsNoteCases) {
+        SCOPED_TRACE(c.name);
+        // Run Currents alone: the currents step's note is the last word.
+        QString failure;
+        TForm_Main& w = StartAfresh(failure);
+        ImportDeckText(w, c.deck);
+        w.Simulate_RunCurrents->trigger();
+        StopWatching();
+        ASSERT_EQ(AppSettings.CurrentsDone, 1) << failure.toStdString();
+        const QString currentsNotes = w.MemoSide->toPlainText();
+        SCOPED_TRACE(currentsNotes.toStdString());
+        // The input resistance carries no digit in every case.
+        EXPECT_TRUE(currentsNotes.contains(QStringLiteral("below what the solve resolves")));
+        EXPECT_EQ(currentsNotes.contains(efficiency), !c.vanishes);
+        EXPECT_EQ(currentsNotes.contains(directivity), !c.vanishes);
+        EXPECT_EQ(currentsNotes.contains(QStringLiteral("The far field vanishes there")),
+                  c.vanishes);
+
+        // Run ALL: the currents step's note and the far-field note agree.
+        QStringList boxes;
+        TForm_Main& all = RunAllOnDeckText(c.deck, failure, boxes);
+        ASSERT_EQ(failure, "");
+        const QString notes = all.MemoSide->toPlainText();
+        SCOPED_TRACE(notes.toStdString());
+        EXPECT_EQ(notes.contains(efficiency), !c.vanishes);
+        EXPECT_EQ(notes.contains(kVanishes), c.vanishes);
+        const std::vector<QStringList> rows = GridRows(all);
+        ASSERT_FALSE(rows.empty());
+        for (const QStringList& row : rows)
+            EXPECT_EQ(GridNumber(row[kEff]).has_value(), !c.vanishes) << row[kEff].toStdString();
+    }
+}
+
 }  // namespace zero_far_field

@@ -736,7 +736,8 @@ private:
                     fits = line.naturalTextWidth() <= line.width() &&
                            (end >= text.size() ||
                             BreaksAt(text.mid(end - std::min(end, kNear), 2 * kNear),
-                                     std::min(end, kNear)));
+                                     std::min(end, kNear)) ||
+                            Unbroken(block, end));
                     if (!fits)
                         break;
                 } else {
@@ -762,6 +763,34 @@ private:
         made->cut = cut;
         QTextBlock(block).setUserData(made);
         return shares;
+    }
+
+    // True where the row `block`'s first line goes on holds no place a row
+    // may end before `end` of `block`'s text: from the row's start in the
+    // blocks before, over their edges, on to `end`. A plain editor breaks
+    // such a row (a word wider than a row: a hash, base64) anywhere, where
+    // the row is full, as Qt lays `block`'s first line out from there.
+    bool Unbroken(const QTextBlock& block, int end) const
+    {
+        const PieceKeeper* keeper = FindKeeper(*document());
+        const qreal margin = document()->documentMargin();
+        QString head;  // the row's text in the blocks before
+        for (QTextBlock before = block;;) {
+            if (keeper == nullptr || !keeper->Rest(before.blockNumber()))
+                return false;
+            before = before.previous();
+            const QTextLayout* layout = before.layout();
+            if (layout->lineCount() == 0)
+                return false;
+            const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+            head.prepend(before.text().mid(last.textStart()));
+            if (last.x() == margin)
+                break;  // the row starts in this block
+        }
+        const QString row = head + block.text().left(end + kNear);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, row);
+        const qsizetype next = finder.toNextBoundary();
+        return next < 0 || next >= head.size() + end;
     }
 
     // True where a row may end before `at` in `text`.

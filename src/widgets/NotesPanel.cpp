@@ -627,8 +627,18 @@ private:
     {
         if (!block.isValid() || !block.isVisible())
             return false;
-        Ensure(block);
         const PieceKeeper* keeper = FindKeeper(*document());
+        if (const Shape* shape = ShapeOf(block);
+            shape != nullptr &&
+            (keeper == nullptr || (shape->shares && !keeper->Rest(block.blockNumber())) ||
+             (shape->cut >= 0 && !keeper->Rest(block.blockNumber() + 1)))) {
+            // Laid out as a piece going on a row, or cut for the next, where
+            // an edit has since made it (or the next) start a line without
+            // changing its text: laid out again as Qt lays a block out.
+            QTextBlock(block).clearLayout();
+            QTextBlock(block).setUserData(nullptr);
+        }
+        Ensure(block);
         if (keeper == nullptr || !keeper->Rest(block.blockNumber()))
             return false;
         const QTextBlock before = block.previous();
@@ -744,8 +754,19 @@ private:
                     line.setLineWidth(width);
                     line.setPosition(QPointF(margin, height));
                 }
-                if (cut > line.textStart() && line.textStart() + line.textLength() >= text.size())
-                    line.setNumColumns(cut - line.textStart());
+                if (cut > line.textStart() && line.textStart() + line.textLength() >= text.size()) {
+                    // Qt counts the columns by glyphs (a tab as several, a
+                    // character of two units as one): as many as end the
+                    // line at `cut`.
+                    int columns = cut - line.textStart();
+                    for (int tries = 0; tries < 8 && columns > 0; ++tries) {
+                        line.setNumColumns(columns);
+                        const int end = line.textStart() + line.textLength();
+                        if (end == cut)
+                            break;
+                        columns += cut - end;
+                    }
+                }
                 height += line.height();
                 if (line.leading() < 0)
                     height += std::ceil(line.leading());

@@ -481,6 +481,41 @@ TEST(NotesRowsLongWords, ClicksOnAPartlyShownRowAsInAPlainEditor)
     CheckClicksOnAPartlyShownRowAsInAPlainEditor(LongWordLines());
 }
 
+// Narrow panels (at the narrowest, no room for one character a row) with
+// a word wider than a row over the edge and a line of one word: the panel
+// shows them as a plain editor does, every row counted once, its lines
+// read back as they were, and the keys that step by rows go where a plain
+// editor's go.
+TEST(NotesRowsLongWords, NarrowPanelsAsAPlainEditor)
+{
+    const std::vector<LineCase> lines = LongWordLines();
+    const struct {
+        std::size_t line;
+        Size size;
+    } cases[] = {{1, {1, 60}}, {1, {24, 60}}, {1, {40, 90}}, {lines.size() - 1, {24, 60}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Name(lines[c.line], c.size));
+        const QString& line = lines[c.line].line;
+        Pair pair({line}, c.size);
+        EXPECT_EQ(notespanel::Lines(pair.Panel()), QStringList{line});
+        EXPECT_EQ(pair.Panel().document()->lineCount(), pair.Plain().document()->lineCount());
+        const int edge = pair.Edges().front();
+        for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End}) {
+            QTextCursor p(pair.Panel().document());
+            p.setPosition(pair.PanelPosition(edge));
+            pair.Panel().setTextCursor(p);
+            QTextCursor q(pair.Plain().document());
+            q.setPosition(edge);
+            pair.Plain().setTextCursor(q);
+            QTest::keyClick(&pair.Panel(), key);
+            QTest::keyClick(&pair.Plain(), key);
+            EXPECT_EQ(pair.Offset(pair.Panel().textCursor().position()),
+                      pair.Plain().textCursor().position())
+                << "key " << key;
+        }
+    }
+}
+
 // A line of four pieces shown from its top lays out the pieces the view
 // shows, the next and the last (for the scroll bars), not the third,
 // which laying the last out after the pieces before would; Ctrl+End then shows

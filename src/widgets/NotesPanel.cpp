@@ -629,6 +629,16 @@ private:
         if (!block.isValid() || !block.isVisible())
             return false;
         const PieceKeeper* keeper = FindKeeper(*document());
+        if (const Shape* shape = ShapeOf(block);
+            shape != nullptr &&
+            (keeper == nullptr || (shape->shares && !keeper->Rest(block.blockNumber())) ||
+             (shape->cut >= 0 && !keeper->Rest(block.blockNumber() + 1)))) {
+            // Laid out as a piece going on a row, or cut for the next, where
+            // an edit has since made it (or the next) start a line without
+            // changing its text: laid out again as Qt lays a block out.
+            QTextBlock(block).clearLayout();
+            QTextBlock(block).setUserData(nullptr);
+        }
         const bool rest = keeper != nullptr && keeper->Rest(block.blockNumber());
         // A piece after the first is laid out below from the end of the
         // piece before: Qt's own layout of it there would go to waste (a
@@ -748,10 +758,11 @@ private:
             if (first && shares) {
                 line.setLineWidth(width - (from - margin));
                 const int end = line.textStart() + line.textLength();
-                shares =
-                    line.naturalTextWidth() <= line.width() &&
-                    (end >= text.size() || BreaksAt(text.mid(end - std::min(end, kNear), 2 * kNear),
-                                                    std::min(end, kNear)));
+                shares = line.naturalTextWidth() <= line.width() &&
+                         (end >= text.size() ||
+                          BreaksAt(text.mid(end - std::min(end, kNear), 2 * kNear),
+                                   std::min(end, kNear)) ||
+                          Unbroken(block, end));
                 if (shares)
                     line.setPosition(QPointF(from, 0));
                 else
@@ -764,8 +775,19 @@ private:
                 line.setLineWidth(width);
                 line.setPosition(QPointF(margin, height));
             }
-            if (cut > line.textStart() && line.textStart() + line.textLength() >= text.size())
-                line.setNumColumns(cut - line.textStart());
+            if (cut > line.textStart() && line.textStart() + line.textLength() >= text.size()) {
+                // Qt counts the columns by glyphs (a tab as several, a
+                // character of two units as one): as many as end the line
+                // at `cut`.
+                int columns = cut - line.textStart();
+                for (int tries = 0; tries < 8 && columns > 0; ++tries) {
+                    line.setNumColumns(columns);
+                    const int end = line.textStart() + line.textLength();
+                    if (end == cut)
+                        break;
+                    columns += cut - end;
+                }
+            }
             height += line.height();
             if (line.leading() < 0)
                 height += std::ceil(line.leading());
@@ -784,6 +806,34 @@ private:
         made->end = end;
         QTextBlock(block).setUserData(made);
         return shares;
+    }
+
+    // True where the row `block`'s first line goes on holds no place a row
+    // may end before `end` of `block`'s text: from the row's start in the
+    // blocks before, over their edges, on to `end`. A plain editor breaks
+    // such a row (a word wider than a row: a hash, base64) anywhere, where
+    // the row is full, as Qt lays `block`'s first line out from there.
+    bool Unbroken(const QTextBlock& block, int end) const
+    {
+        const PieceKeeper* keeper = FindKeeper(*document());
+        const qreal margin = document()->documentMargin();
+        QString head;  // the row's text in the blocks before
+        for (QTextBlock before = block;;) {
+            if (keeper == nullptr || !keeper->Rest(before.blockNumber()))
+                return false;
+            before = before.previous();
+            const QTextLayout* layout = before.layout();
+            if (layout->lineCount() == 0)
+                return false;
+            const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+            head.prepend(before.text().mid(last.textStart()));
+            if (last.x() == margin)
+                break;  // the row starts in this block
+        }
+        const QString row = head + block.text().left(end + kNear);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, row);
+        const qsizetype next = finder.toNextBoundary();
+        return next < 0 || next >= head.size() + end;
     }
 
     // True where a row may end before `at` in `text`.

@@ -168,12 +168,34 @@ bool WithinPair(const QString& text, int at)
            text[at].isLowSurrogate();
 }
 
+// Scrolls `editor` (wrapped) so that the row of its position `position`
+// is row `row` of the view (as far as the scroll bar goes), as a user
+// brings it there by the scroll bar. Qt's scroll bar counts rows, a block
+// not yet laid out as one: the block and the one above are laid out first.
+void ShowRowIn(QPlainTextEdit& editor, int position, int row)
+{
+    QTextDocument& document = *editor.document();
+    const QTextBlock block = document.findBlock(position);
+    for (const QTextBlock& b : {block.previous(), block}) {
+        if (b.isValid())
+            document.documentLayout()->blockBoundingRect(b);  // lays the block out
+    }
+    const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+    editor.verticalScrollBar()->setValue(block.firstLineNumber() +
+                                         (line.isValid() ? line.lineNumber() : 0) - row);
+}
+
 // The point of `editor`'s viewport that shows its position `position`,
-// scrolled into view.
+// scrolled into view (wrapped: on the view's fourth row).
 QPoint PointIn(QPlainTextEdit& editor, int position)
 {
     QTextCursor cursor(editor.document());
     cursor.setPosition(position);
+    if (editor.lineWrapMode() != QPlainTextEdit::NoWrap) {
+        ShowRowIn(editor, position, 3);
+        const QRect rect = editor.cursorRect(cursor);
+        return {rect.x(), rect.center().y()};
+    }
     editor.verticalScrollBar()->setValue(std::max(0, cursor.blockNumber() - 1));
     QScrollBar* bar = editor.horizontalScrollBar();
     bar->setValue(bar->value() + editor.cursorRect(cursor).x() - editor.viewport()->width() / 2);
@@ -225,9 +247,21 @@ public:
             notespanel::ShowLines(panel_, lines);
     }
 
-    // With `wrapped`, the edits (not the clicks) go to the panel wrapped
-    // at its width, as the application shows it.
-    void SetWrapped(bool wrapped) { wrapped_ = wrapped; }
+    // With `wrapped`, the edits go to the panel wrapped at its width, as
+    // the application shows it; with `clicks` too, the clicks and the
+    // gestures of the mouse, which go where a plain editor of the same
+    // size, wrapped, puts them (a scroll bar shown throughout, so that the
+    // widths agree). Without, the panel is unwrapped for them: one row a
+    // block, any character reached by the scroll bars.
+    void SetWrapped(bool wrapped, bool clicks = false)
+    {
+        wrapped_ = wrapped && clicks;
+        wrappedEdits_ = wrapped && !clicks;
+        if (!wrapped_)
+            return;
+        panel_.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        panel_.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    }
 
     const QString& Text() const { return text_; }
     QPlainTextEdit& Panel() { return panel_; }
@@ -251,7 +285,10 @@ public:
 
     // Clicks at plain offset `at` (with Shift: extends the selection), on
     // the later block's start where `at` is a piece's edge and `later`.
-    bool Click(int at, bool later, bool shift)
+    // Wrapped, the click goes where a plain editor of the same size puts
+    // it, and with `partly` the clicked row is the view's last, shown in
+    // part (where the view has such a row).
+    bool Click(int at, bool later, bool shift, bool partly = false)
     {
         if (WithinPair(text_, at))
             --at;  // the mouse reaches no place within a character
@@ -269,6 +306,8 @@ public:
         const int target = PanelPosition(spans, at, later);
         if (target < 0)
             return Fail("no panel position for the offset");
+        if (wrapped_)
+            return WrappedClick(at, PanelPosition(spans, at, true), shift, partly);
         QTest::mouseClick(panel_.viewport(), Qt::LeftButton,
                           shift ? Qt::ShiftModifier : Qt::NoModifier, PointOf(target));
         const int landed = panel_.textCursor().position();
@@ -282,6 +321,59 @@ public:
         if (!shift)
             anchor_ = at;
         return true;
+    }
+
+    // The click of Click on the wrapped panel at plain offset `at` (its
+    // panel position `target`, at a piece's edge the later piece's start,
+    // which shows on the row a plain editor shows the place on): a plain
+    // editor of the same size given the line, clicked at the place's x on
+    // its row, tells where it goes.
+    bool WrappedClick(int at, int target, bool shift, bool partly)
+    {
+        const int from =
+            at > 0 ? std::max(0, static_cast<int>(text_.lastIndexOf(u'\n', at - 1))) : 0;
+        const qsizetype next = text_.indexOf(u'\n', at);
+        const int to = next < 0 ? static_cast<int>(text_.size()) : static_cast<int>(next) + 1;
+        QPlainTextEdit plain;
+        ShowInPlain(plain, text_.mid(from, to - from));
+        const QPoint place = PointIn(plain, at - from);
+        QTest::mouseClick(plain.viewport(), Qt::LeftButton, Qt::NoModifier, place);
+        const int expected = from + plain.textCursor().position();
+        // The panel: the place's row mid-view, or the view's last row shown
+        // in part.
+        const int spacing = panel_.fontMetrics().lineSpacing();
+        const int height = panel_.viewport()->height();
+        QTextCursor cursor(panel_.document());
+        cursor.setPosition(target);
+        ShowRowIn(panel_, target, partly ? height / spacing : 3);
+        QRect row = panel_.cursorRect(cursor);
+        partly = partly && row.top() + 2 < height && row.bottom() >= height;
+        if (!partly && !panel_.viewport()->rect().contains(row.center())) {
+            ShowRowIn(panel_, target, 3);
+            row = panel_.cursorRect(cursor);
+        }
+        const QPoint point(place.x(), partly ? row.top() + 2 : row.center().y());
+        QTest::mouseClick(panel_.viewport(), Qt::LeftButton,
+                          shift ? Qt::ShiftModifier : Qt::NoModifier, point);
+        const int landed = PlainOffset(panel_.textCursor().position());
+        if (landed != expected)
+            return Fail(Say("the click", partly ? " on a row shown in part" : "", " landed at ",
+                            landed, ", a plain editor's at ", expected));
+        position_ = expected;
+        if (!shift)
+            anchor_ = expected;
+        return true;
+    }
+
+    // Gives `plain` the panel's size, wrap and scroll bar and shows `text`
+    // in it (a model of the panel's lines from a line end on).
+    void ShowInPlain(QPlainTextEdit& plain, const QString& text)
+    {
+        plain.resize(panel_.size());
+        plain.setVerticalScrollBarPolicy(panel_.verticalScrollBarPolicy());
+        plain.setLineWrapMode(panel_.lineWrapMode());
+        plain.setPlainText(text);
+        plain.show();
     }
 
     // The place other than plain offset `at` itself that a pointer at its
@@ -447,10 +539,7 @@ public:
         const qsizetype next = text_.indexOf(u'\n', at);
         const int to = next < 0 ? static_cast<int>(text_.size()) : static_cast<int>(next) + 1;
         QPlainTextEdit plain;
-        plain.resize(panel_.size());
-        plain.setLineWrapMode(QPlainTextEdit::NoWrap);
-        plain.setPlainText(text_.mid(from, to - from));
-        plain.show();
+        ShowInPlain(plain, text_.mid(from, to - from));
         QTest::mouseDClick(plain.viewport(), Qt::LeftButton, Qt::NoModifier,
                            PointIn(plain, at - from));
         QTest::mouseDClick(panel_.viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -504,10 +593,7 @@ public:
         // nearer may turn on how a row's start rounds).
         const QPoint kInside(1, 0);
         QPlainTextEdit plain;
-        plain.resize(panel_.size());
-        plain.setLineWrapMode(QPlainTextEdit::NoWrap);
-        plain.setPlainText(text_.mid(from, end - from));
-        plain.show();
+        ShowInPlain(plain, text_.mid(from, end - from));
         Perform(
             plain, how, [&] { return PointIn(plain, at - from) + kInside; },
             [&] { return PointIn(plain, to - from) + kInside; }, nullptr);
@@ -595,8 +681,9 @@ public:
         // Wrapped, the point is the cursor's, clicked there first (the
         // drag's text is taken).
         const int target = PanelPosition(spans, at, later);
-        QPoint point = wrapped_ ? QPoint() : PointOf(target);
-        if (wrapped_) {
+        const bool wrapped = wrapped_ || wrappedEdits_;
+        QPoint point = wrapped ? QPoint() : PointOf(target);
+        if (wrapped) {
             if (!Click(at, later, false))
                 return;
             at = position_;  // where the click went (see RowEndPastSpaces)
@@ -604,7 +691,7 @@ public:
         bool aimed = true;
         Edit(
             [&] {
-                if (wrapped_) {
+                if (wrapped) {
                     panel_.ensureCursorVisible();
                     const QPoint shown = panel_.cursorRect().center();
                     // Qt may keep a tab's width from before the wrap changed
@@ -815,7 +902,7 @@ public:
                                 dragged);
                 });
             },
-            false);
+            wrapped_);
     }
 
     // Ctrl+Z: the panel goes back to a text the notes had (Qt joins a run
@@ -977,9 +1064,10 @@ private:
         }
     }
 
+    // Wraps the panel for an edit where only the edits go to it wrapped.
     void Wrap(bool on)
     {
-        if (wrapped_)
+        if (wrappedEdits_)
             panel_.setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     }
 
@@ -1001,8 +1089,9 @@ private:
     int current_ = 0;              // the one they have
     std::string log_;
     bool failed_ = false;
-    bool wrapped_ = false;
-    bool sticky_ = false;  // see Sticky
+    bool wrapped_ = false;       // the panel wraps throughout (see SetWrapped)
+    bool wrappedEdits_ = false;  // it wraps for the edits alone
+    bool sticky_ = false;        // see Sticky
 };
 
 // ---------------------------------------------------------------------------
@@ -1674,12 +1763,12 @@ enum class EdgeGesture {
 // `plain` a plain editor (each line one block, laid out whole).
 class WrappedNotes {
 public:
-    WrappedNotes(const QStringList& lines, bool plain)
+    WrappedNotes(const QStringList& lines, bool plain, QSize size = QSize(480, 320))
         : editor_(plain ? std::make_unique<QPlainTextEdit>()
                         : std::make_unique<notespanel::NotesEdit>()),
           plain_(plain), text_(lines.join(u'\n'))
     {
-        editor_->resize(480, 320);
+        editor_->resize(size);
         editor_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         editor_->show();
         editor_->activateWindow();
@@ -2092,9 +2181,46 @@ std::pair<int, bool> PickOffset(std::mt19937& random, const std::vector<BlockSpa
     return {std::clamp(edge + around, 0, size), later};
 }
 
+// Words wider than a row put into `line`: over some of its pieces'
+// edges (starting rows before the edge, on its row, at it, or ending just
+// past it), or the line made one such word whole.
+void PutLongWords(std::mt19937& random, QString& line)
+{
+    static const QString kAlphabets[] = {
+        QStringLiteral("0123456789abcdef"),
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")};
+    const auto pick = [&random](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(random);
+    };
+    const QString& alphabet = kAlphabets[pick(0, 1)];
+    const auto word = [&](int n) {
+        QString w(n, Qt::Uninitialized);
+        for (QChar& c : w)
+            c = alphabet[pick(0, static_cast<int>(alphabet.size()) - 1)];
+        return w;
+    };
+    if (pick(0, 7) == 0) {
+        line = word(static_cast<int>(line.size()));  // one word whole
+        return;
+    }
+    for (int edge = kPiece; edge < line.size(); edge += kPiece) {
+        if (pick(0, 1) == 0)
+            continue;
+        const int before = std::min(edge, pick(0, 2) == 0 ? pick(0, 12) : pick(0, 1500));
+        const int n = std::min(static_cast<int>(line.size()) - (edge - before),
+                               before + (pick(0, 2) == 0 ? pick(1, 6) : pick(1, 1500)));
+        const int at = edge - before;
+        // (Not between the units of a character.)
+        if (WithinPair(line, at) || WithinPair(line, at + n))
+            continue;
+        line.replace(at, n, word(n));
+    }
+}
+
 // One sequence of `steps` random steps on random notes, all drawn from
-// `seed`; with an even seed the edits go to the panel wrapped.
-void RunSequence(unsigned seed, unsigned steps)
+// `seed`; with an even seed the edits go to the panel wrapped, and with
+// `wrappedClicks` the clicks and gestures too (see Session::SetWrapped).
+void RunSequence(unsigned seed, unsigned steps, bool wrappedClicks)
 {
     SCOPED_TRACE(Say("seed ", seed));
     std::mt19937 random(seed);
@@ -2102,10 +2228,19 @@ void RunSequence(unsigned seed, unsigned steps)
     const int count = std::uniform_int_distribution<int>(1, 4)(random);
     for (int i = 0; i < count; ++i)
         lines << RichText(random, LineLength(random));
+    // Drawn aside, so that a seed's edits stay those it always drew: words
+    // wider than a row (a hash, base64) over the pieces' edges, or a line
+    // of one such word, and the clicks on a row shown in part.
+    std::mt19937 aside(seed * 2654435761U + 1U);
+    const auto maybe = [&aside](int in) {
+        return std::uniform_int_distribution<int>(0, in - 1)(aside) == 0;
+    };
+    for (QString& line : lines)
+        PutLongWords(aside, line);
     if (lines == QStringList{QString()})
         lines.clear();
     Session session(lines, EnvNumber("NOTES_MODEL_PLAIN", 0) != 0);
-    session.SetWrapped(seed % 2 == 0);
+    session.SetWrapped(seed % 2 == 0, wrappedClicks);
     if (!session.Check())
         return;
     const auto chance = [&random](int in) {
@@ -2121,7 +2256,7 @@ void RunSequence(unsigned seed, unsigned steps)
         // The cursor: a click, maybe moved by the arrows, maybe a
         // selection by Shift+click and Shift+arrows.
         const auto [anchor, later] = PickOffset(random, spans, size);
-        if (!session.Click(anchor, later, false))
+        if (!session.Click(anchor, later, false, maybe(4)))
             return;
         if (const int move = std::uniform_int_distribution<int>(-3, 3)(random);
             std::abs(move) <= 2 && move != 0)
@@ -2299,13 +2434,16 @@ void RunSequence(unsigned seed, unsigned steps)
 // with NOTES_MODEL_SEED=<seed> NOTES_MODEL_SEQUENCES=1. NOTES_MODEL_PLAIN=1
 // sends the same events to a plain editor instead, where the model must
 // hold too (a check of the model, not of the panel).
+// NOTES_MODEL_WRAPPED_CLICKS=1 keeps the panel of an even seed wrapped for
+// the clicks and gestures too, each checked against a plain editor of the
+// same size (clicks on rows shown in part among them).
 TEST(NotesPanelModel, RandomEditsKeepTheLinesOfThePlainText)
 {
     const unsigned seed = EnvNumber("NOTES_MODEL_SEED", 1);
     const unsigned sequences = EnvNumber("NOTES_MODEL_SEQUENCES", 4);
     const unsigned steps = EnvNumber("NOTES_MODEL_STEPS", 250);
     for (unsigned i = 0; i < sequences; ++i)
-        RunSequence(seed + i, steps);
+        RunSequence(seed + i, steps, EnvNumber("NOTES_MODEL_WRAPPED_CLICKS", 0) != 0);
 }
 
 // Seeds that once went wrong, each a row, run as the seeded entries run
@@ -2314,8 +2452,26 @@ TEST(NotesPanelModel, RandomEditsKeepTheLinesOfThePlainText)
 // showed after the scroll, a character or a word away.
 class NotesPanelKeptSeeds : public ::testing::TestWithParam<unsigned> {};
 
-TEST_P(NotesPanelKeptSeeds, RandomEditsKeepTheLinesOfThePlainText) { RunSequence(GetParam(), 600); }
+TEST_P(NotesPanelKeptSeeds, RandomEditsKeepTheLinesOfThePlainText)
+{
+    RunSequence(GetParam(), 600, false);
+}
 
 INSTANTIATE_TEST_SUITE_P(Seeds, NotesPanelKeptSeeds, ::testing::Values(16031u, 17009u, 17123u));
+
+// Seeds run wrapped throughout (NOTES_MODEL_WRAPPED_CLICKS), each a row,
+// that once went wrong: a piece's last row cut for the next piece's first
+// word ended a character or more aside where the row held a tab or a
+// character of two units (Qt counts a line's columns by glyphs: seeds 24
+// and 36); a piece laid out to go on a row of the piece before kept that
+// layout after an edit made it start a line (seed 34).
+class NotesPanelWrappedSeeds : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(NotesPanelWrappedSeeds, RandomEditsAndClicksAsInAPlainEditor)
+{
+    RunSequence(GetParam(), 600, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, NotesPanelWrappedSeeds, ::testing::Values(24u, 34u, 36u));
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -64,6 +65,42 @@ std::vector<LineCase> Lines()
         pairs[at + 1] = face[1];
     }
     lines.push_back({"characters of two units either side of the edge", pairs});
+    return lines;
+}
+
+// A word wider than any row of the editor (a hash, base64: no place to
+// break a row for hundreds of characters), `n` characters of `alphabet`.
+QString LongWord(int n, QStringView alphabet, unsigned salt)
+{
+    std::mt19937 random(salt);
+    std::uniform_int_distribution<qsizetype> pick(0, alphabet.size() - 1);
+    QString word(n, Qt::Uninitialized);
+    for (QChar& c : word)
+        c = alphabet[pick(random)];
+    return word;
+}
+
+const QString kHex = QStringLiteral("0123456789abcdef");
+const QString kBase64 =
+    QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+
+// Lines whose edges fall in a word wider than a row: a plain editor starts
+// a row with the word (after the words before it on its row) and breaks
+// it anywhere, where the row is full; the piece's edge is no row's end.
+std::vector<LineCase> LongWordLines()
+{
+    std::vector<LineCase> lines;
+    const auto over = [](int before, int n, const QString& alphabet, unsigned salt) {
+        QString line = Words(70000, 6);
+        line.replace(kPiece - before, n, LongWord(n, alphabet, salt));
+        return line;
+    };
+    lines.push_back({"a hash from some rows before the edge", over(700, 1300, kHex, 1)});
+    lines.push_back({"a hash from the edge's row", over(9, 600, kHex, 2)});
+    lines.push_back({"base64 from just before the edge", over(2, 900, kBase64, 3)});
+    lines.push_back({"a hash ending just past the edge", over(500, 503, kHex, 4)});
+    lines.push_back({"a hash from the edge", over(0, 700, kHex, 5)});
+    lines.push_back({"a line of one word, three pieces", LongWord(140000, kBase64, 6)});
     return lines;
 }
 
@@ -204,9 +241,11 @@ std::string Name(const LineCase& line, Size size)
            std::to_string(size.height);
 }
 
-TEST(NotesRows, AsAPlainEditorLaysTheLineOut)
+// The rows of `cases` as a plain editor's: their rectangles around every
+// edge and the pictures, with the first `pictures` of the selections.
+void CheckAsAPlainEditorLaysTheLineOut(const std::vector<LineCase>& cases, std::size_t pictures)
 {
-    for (const LineCase& line : Lines()) {
+    for (const LineCase& line : cases) {
         for (const Size size : kSizes) {
             SCOPED_TRACE(Name(line, size));
             Pair pair({line.line}, size);
@@ -222,8 +261,6 @@ TEST(NotesRows, AsAPlainEditorLaysTheLineOut)
                     ASSERT_EQ(pair.PanelRect(at), pair.PlainRect(at))
                         << "offset " << at << " (edge " << edge << ")";
                 }
-                // The same picture: the rows' text and a selection over
-                // the edge.
                 // The same picture: the rows' text, and selections up to
                 // the edge and over it, the edge's row mid-view and at the
                 // view's top.
@@ -235,7 +272,8 @@ TEST(NotesRows, AsAPlainEditorLaysTheLineOut)
                                   {"a selection up to the edge", -25, 0},
                                   {"a selection from the edge", 0, 25},
                                   {"a selection over the edge", -25, 25}};
-                for (const auto& selection : selections) {
+                for (std::size_t i = 0; i < std::min(pictures, std::size(selections)); ++i) {
+                    const auto& selection = selections[i];
                     QTextCursor p(pair.Panel().document());
                     p.setPosition(pair.PanelPosition(edge + selection.from));
                     p.setPosition(pair.PanelPosition(edge + selection.to), QTextCursor::KeepAnchor);
@@ -267,17 +305,26 @@ TEST(NotesRows, AsAPlainEditorLaysTheLineOut)
     }
 }
 
+TEST(NotesRows, AsAPlainEditorLaysTheLineOut) { CheckAsAPlainEditorLaysTheLineOut(Lines(), 4); }
+
+// (The pictures without a selection: where a row breaks in a word, a
+// selection's end may fall a pixel column aside at a fraction of a pixel.)
+TEST(NotesRowsLongWords, AsAPlainEditorLaysTheLineOut)
+{
+    CheckAsAPlainEditorLaysTheLineOut(LongWordLines(), 1);
+}
+
 // A click on the row an edge falls in, left and right of the edge, and
 // Up, Down, Home, End, PageUp and PageDown to, from and on it, in both
 // editors; a click after them may fall in the selection they made.
-TEST(NotesRows, KeysAndClicksAsInAPlainEditor)
+void CheckKeysAndClicksAsInAPlainEditor(const std::vector<LineCase>& cases)
 {
     const struct {
         const char* name;
         Qt::Key key;
     } keys[] = {{"Up", Qt::Key_Up},   {"Down", Qt::Key_Down},     {"Home", Qt::Key_Home},
                 {"End", Qt::Key_End}, {"PageUp", Qt::Key_PageUp}, {"PageDown", Qt::Key_PageDown}};
-    for (const LineCase& line : Lines()) {
+    for (const LineCase& line : cases) {
         for (const Size size : kSizes) {
             SCOPED_TRACE(Name(line, size));
             Pair pair({line.line}, size);
@@ -326,6 +373,13 @@ TEST(NotesRows, KeysAndClicksAsInAPlainEditor)
             }
         }
     }
+}
+
+TEST(NotesRows, KeysAndClicksAsInAPlainEditor) { CheckKeysAndClicksAsInAPlainEditor(Lines()); }
+
+TEST(NotesRowsLongWords, KeysAndClicksAsInAPlainEditor)
+{
+    CheckKeysAndClicksAsInAPlainEditor(LongWordLines());
 }
 
 // Seeded random notes (short lines and lines of up to three pieces, words
@@ -380,9 +434,9 @@ TEST(NotesRows, RandomNotesAsAPlainEditorLaysThemOut)
 // an edge, and the notes' last row), left and right of the edge: the
 // caret goes where a plain editor's does, though the press scrolls the
 // row into view.
-TEST(NotesRows, ClicksOnAPartlyShownRowAsInAPlainEditor)
+void CheckClicksOnAPartlyShownRowAsInAPlainEditor(const std::vector<LineCase>& cases)
 {
-    for (const LineCase& line : Lines()) {
+    for (const LineCase& line : cases) {
         for (const Size size : kSizes) {
             SCOPED_TRACE(Name(line, size));
             const QStringList lines{line.line, QStringLiteral("the last line of the notes")};
@@ -413,6 +467,51 @@ TEST(NotesRows, ClicksOnAPartlyShownRowAsInAPlainEditor)
                           pair.Plain().textCursor().position())
                     << "a click at " << at << " on the row shown in part";
             }
+        }
+    }
+}
+
+TEST(NotesRows, ClicksOnAPartlyShownRowAsInAPlainEditor)
+{
+    CheckClicksOnAPartlyShownRowAsInAPlainEditor(Lines());
+}
+
+TEST(NotesRowsLongWords, ClicksOnAPartlyShownRowAsInAPlainEditor)
+{
+    CheckClicksOnAPartlyShownRowAsInAPlainEditor(LongWordLines());
+}
+
+// Narrow panels (at the narrowest, no room for one character a row) with
+// a word wider than a row over the edge and a line of one word: the panel
+// shows them as a plain editor does, every row counted once, its lines
+// read back as they were, and the keys that step by rows go where a plain
+// editor's go.
+TEST(NotesRowsLongWords, NarrowPanelsAsAPlainEditor)
+{
+    const std::vector<LineCase> lines = LongWordLines();
+    const struct {
+        std::size_t line;
+        Size size;
+    } cases[] = {{1, {1, 60}}, {1, {24, 60}}, {1, {40, 90}}, {lines.size() - 1, {24, 60}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Name(lines[c.line], c.size));
+        const QString& line = lines[c.line].line;
+        Pair pair({line}, c.size);
+        EXPECT_EQ(notespanel::Lines(pair.Panel()), QStringList{line});
+        EXPECT_EQ(pair.Panel().document()->lineCount(), pair.Plain().document()->lineCount());
+        const int edge = pair.Edges().front();
+        for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End}) {
+            QTextCursor p(pair.Panel().document());
+            p.setPosition(pair.PanelPosition(edge));
+            pair.Panel().setTextCursor(p);
+            QTextCursor q(pair.Plain().document());
+            q.setPosition(edge);
+            pair.Plain().setTextCursor(q);
+            QTest::keyClick(&pair.Panel(), key);
+            QTest::keyClick(&pair.Plain(), key);
+            EXPECT_EQ(pair.Offset(pair.Panel().textCursor().position()),
+                      pair.Plain().textCursor().position())
+                << "key " << key;
         }
     }
 }
@@ -482,9 +581,9 @@ TEST(NotesRows, CtrlEndTellsTheViewOfTheRowsFewerTimesThanThereArePieces)
 
 // A drop from outside and a drag of the mouse on the row an edge falls
 // in, left and right of the edge, in both editors.
-TEST(NotesRows, DropsAndDragsAsInAPlainEditor)
+void CheckDropsAndDragsAsInAPlainEditor(const std::vector<LineCase>& cases)
 {
-    for (const LineCase& line : Lines()) {
+    for (const LineCase& line : cases) {
         for (const Size size : {kSizes[0], kSizes[3]}) {
             SCOPED_TRACE(Name(line, size));
             for (const int step : {-9, 3}) {
@@ -536,6 +635,13 @@ TEST(NotesRows, DropsAndDragsAsInAPlainEditor)
             }
         }
     }
+}
+
+TEST(NotesRows, DropsAndDragsAsInAPlainEditor) { CheckDropsAndDragsAsInAPlainEditor(Lines()); }
+
+TEST(NotesRowsLongWords, DropsAndDragsAsInAPlainEditor)
+{
+    CheckDropsAndDragsAsInAPlainEditor(LongWordLines());
 }
 
 }  // namespace

@@ -462,7 +462,7 @@ INSTANTIATE_TEST_SUITE_P(
 // own; the requests are dealt into parts (part p fails the window's
 // requests p + 1, p + 1 + kStartFaultParts, ...), which ctest runs side by
 // side, each in a process of its own.
-constexpr int kStartFaultParts = 48;
+constexpr int kStartFaultParts = 96;
 
 class StartWithoutMemory : public ::testing::TestWithParam<int> {};
 
@@ -481,9 +481,22 @@ struct StartEnd {
     QStringList boxes;
 };
 
+// The first request of the program's own code at which the window, and
+// the next form, were found begun (0: not yet), in a start that fails none.
+long gFirstWithWindow = 0;
+long gFirstWithAbout = 0;
+void NoteFirstForms(long request)
+{
+    if (gFirstWithWindow == 0 && Form_Main != nullptr)
+        gFirstWithWindow = request;
+    if (gFirstWithAbout == 0 && Form_About != nullptr)
+        gFirstWithAbout = request;
+}
+
 // A start whose program request `failAt` fails (0: none; -1: the memory
 // reserve is spent instead); with failAt 0, `requests` is the count of the
-// program's requests of the whole start.
+// program's requests of the whole start, and gFirstWithWindow and
+// gFirstWithAbout are where its forms were found begun.
 StartEnd StartFailingAt(long failAt, long* requests = nullptr)
 {
     platform::ScriptedDialogResponder dialogs;
@@ -494,6 +507,10 @@ StartEnd StartFailingAt(long failAt, long* requests = nullptr)
         std::optional<testsupport::AllocationFault> fault;
         if (failAt >= 0) {
             fault.emplace(failAt, &NoteForms, testsupport::FaultMode::ProgramOnce);
+            if (failAt == 0) {
+                gFirstWithWindow = gFirstWithAbout = 0;
+                fault->ObserveCounts(&NoteFirstForms);
+            }
         } else {
             EXPECT_TRUE(platform::TakeMemoryReserve());
             platform::SpendMemoryReserve();
@@ -512,25 +529,6 @@ StartEnd StartFailingAt(long failAt, long* requests = nullptr)
     return end;
 }
 
-// The first request in 1..last whose failure finds `made` true.
-long FirstRequestWhere(bool& made, long last)
-{
-    long low = 1, high = last + 1;
-    while (low < high) {
-        const long mid = low + (high - low) / 2;
-        const StartEnd end = StartFailingAt(mid);
-        if (end.started)
-            EndSession();
-        if (end.fired && made)
-            high = mid;
-        else if (!end.fired)
-            high = mid;  // past the last request: after the window too
-        else
-            low = mid + 1;
-    }
-    return low;
-}
-
 TEST_P(StartWithoutMemory, EndsWithItsMessageWhereverTheMemoryRunsOut)
 {
 #if defined(__SANITIZE_THREAD__)
@@ -546,13 +544,16 @@ TEST_P(StartWithoutMemory, EndsWithItsMessageWhereverTheMemoryRunsOut)
     // and caches); every start after it asks for the same requests, which
     // are counted, and counted again at the end. The window's requests lie
     // between the first that finds the window begun and the first that
-    // finds the next form begun.
+    // finds the next form begun: where a failure of each request would find
+    // the forms, seen at each request of the second start (which fails
+    // none; the starts ask alike up to the failed request).
     long requests = 0;
     ASSERT_TRUE(StartFailingAt(0, &requests).started);
     ASSERT_TRUE(StartFailingAt(0, &requests).started);
     ASSERT_GT(requests, 1000) << "operator new is not counted in this build";
-    const long first = FirstRequestWhere(gWindowMade, requests);
-    const long end = FirstRequestWhere(gAboutMade, requests);
+    ASSERT_GT(gFirstWithWindow, 0) << "no request found the window begun";
+    const long first = gFirstWithWindow;
+    const long end = gFirstWithAbout > 0 ? gFirstWithAbout : requests + 1;
     ASSERT_LT(first, end);
     ASSERT_GT(end - first, 1000) << "the window's requests were not found";
 

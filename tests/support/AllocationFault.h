@@ -51,6 +51,9 @@ struct AllocationFaultState {
     void (*onFault)() = nullptr;  // runs just before the first throw; must not allocate
     FaultMode mode = FaultMode::Once;
     long failed = 0;  // requests failed
+    // ProgramOnce: runs at each request counted, with its number, before it
+    // is failed or served; must not allocate.
+    void (*onCount)(long) = nullptr;
 };
 
 inline thread_local AllocationFaultState tAllocationFault;
@@ -65,6 +68,11 @@ public:
     ~AllocationFault() { tAllocationFault.armed = false; }
     AllocationFault(const AllocationFault&) = delete;
     AllocationFault& operator=(const AllocationFault&) = delete;
+
+    // Calls `onCount` with the number of each request counted from now on
+    // (ProgramOnce): where a request's failure would find the program, in
+    // one run that fails none.
+    void ObserveCounts(void (*onCount)(long)) { tAllocationFault.onCount = onCount; }
 
     long Seen() const { return tAllocationFault.seen; }
     bool Fired() const { return tAllocationFault.fired; }
@@ -106,7 +114,12 @@ inline void CountAllocation()
         f.mode == FaultMode::HeapExhausted)
         return;
     if (f.mode == FaultMode::ProgramOnce) {
-        if (CalledFromQt() || ++f.seen != f.failAt)
+        if (CalledFromQt())
+            return;
+        ++f.seen;
+        if (f.onCount)
+            f.onCount(f.seen);
+        if (f.seen != f.failAt)
             return;
         if (f.onFault)
             f.onFault();

@@ -21,7 +21,7 @@
 #     named) at every limit of the range: a painted main window, or its
 #     message naming memory and its status. Every failing limit is listed at
 #     the end.
-#   memory_limits.sh <folder> <window_painted> <deck.nec> band <program> <from MB> <to MB> [coarse MB] [fine MB]
+#   memory_limits.sh <folder> <window_painted> <deck.nec> band <program> <from MB> <to MB> [coarse MB] [fine MB] [record folder]
 #     One program at every limit of the range in steps of `fine` (0.1 MB
 #     unless given), or in steps of `coarse` and then at every `fine` step
 #     between two of those whose outcomes differ (the loader's refusal, a
@@ -33,6 +33,19 @@
 #     above the loader's refusals). Where they fall moves with the machine
 #     and the build, so each limit is judged by what may happen at any
 #     limit, not by where a change falls.
+#     A program's band may be cut into parts run side by side, each a range
+#     of the coarse grid: two neighbours both try the limit where they meet,
+#     so that the fine steps next to it are tried where its outcome differs
+#     from either side's. With a record folder, the part keeps what each of
+#     its starts did there (<record folder>/<program>/<limit>-<from>, its
+#     outcome and its output), for the judge mode.
+#   memory_limits.sh <folder> <window_painted> <deck.nec> judge <record folder>
+#     Judges the starts the parts of each program's band kept there all
+#     together, in rising order of the limit, as one run of the whole band
+#     judges them: a refusal above a limit where the program ran, or more
+#     than a thread's stack above one where it painted, in another part
+#     fails too. Starts nothing (so needs neither root nor a display);
+#     exit 77 (skipped) when no part kept a start (they were skipped).
 #   memory_limits.sh <folder> <window_painted> <deck.nec> measure <program|import> <from MB> <to MB> <step MB> [starts]
 #     Says what each start (or import) did at each limit, judging nothing:
 #     how the table below was measured. Limits and steps may have two
@@ -66,13 +79,15 @@ set -euo pipefail
 source "$(dirname "$0")/limits_common.sh"
 
 if [ "${1:-}" != --inner ] && [ $# -lt 4 ]; then
-  echo "usage: $0 <folder of the programs> <window_painted> <deck.nec> start <program> | import | sweep <from MB> <to MB> <step MB> [program...] | band <program> <from MB> <to MB> [coarse MB] [fine MB] | measure <program|import> <from MB> <to MB> <step MB> [starts]" >&2
+  echo "usage: $0 <folder of the programs> <window_painted> <deck.nec> start <program> | import | sweep <from MB> <to MB> <step MB> [program...] | band <program> <from MB> <to MB> [coarse MB] [fine MB] [record folder] | judge <record folder> | measure <program|import> <from MB> <to MB> <step MB> [starts]" >&2
   exit 2
 fi
-if [ "$1" != --inner ]; then
+# The judge mode starts nothing: no display, no user of its own.
+if [ "$1" = --inner ]; then
+  shift
+elif [ "$4" != judge ]; then
   limits_enter_display "$@"
 fi
-shift
 programs=$1 painted=$2 deck=$3 mode=$4
 shift 4
 set -m
@@ -101,12 +116,13 @@ loader_refusal='error while loading shared libraries: .*(failed to map segment f
 declare -A main_window=([velmor]='^VELMOR - ' [vl_graph]='^VO-DA Dorov' [vl_radial]='^DA-Virez'
   [vl_lobes]='^VL-3D Pattern')
 
-limits_claim_uid 64000
-
-limits_prepare_work memory-limits
-mkdir -p "$work/deck"
-cp "$deck" "$work/deck/deck.nec"
-chown -R "$uid:$uid" "$work/deck"
+if [ "$mode" != judge ]; then
+  limits_claim_uid 64000
+  limits_prepare_work memory-limits
+  mkdir -p "$work/deck"
+  cp "$deck" "$work/deck/deck.nec"
+  chown -R "$uid:$uid" "$work/deck"
+fi
 
 failures=()
 # A limit in MB as given (a whole number, or one or two decimals: 126.3,
@@ -478,6 +494,43 @@ case "$mode" in
       judge_start "$program" either
     done
     echo "$program: ${#outcome_at[@]} limits tried from $(in_megabytes "$first") to $(in_megabytes "$last") MB"
+    record=${6:-}
+    if [ -n "$record" ]; then
+      mkdir -p "$record/$program"
+      for at in "${!outcome_at[@]}"; do
+        printf '%s\n' "${outcome_at[$at]}" >"$record/$program/$at-$first.outcome"
+        cp "${out_at[$at]}" "$record/$program/$at-$first.out"
+      done
+    fi
+    ;;
+  judge)
+    record=$1 kept=0
+    for folder in "$record"/*/; do
+      [ -d "$folder" ] || continue
+      program=$(basename "$folder")
+      [ -n "${smallest[$program]:-}" ] || { echo "unknown program $program in $record" >&2; exit 2; }
+      # In rising order of the limit; where two parts tried the same limit,
+      # the loader's refusal first: a limit is not above itself.
+      tried=0
+      while read -r at _ name; do
+        set_hundredths "$at"
+        outcome=$(cat "$folder/$name.outcome") out="$folder/$name.out"
+        judge_start "$program" either
+        tried=$((tried + 1))
+      done < <(for file in "$folder"*.outcome; do
+        [ -e "$file" ] || continue
+        name=$(basename "$file" .outcome)
+        rank=1
+        [ "$(cat "$file")" != loader ] || rank=0
+        echo "${name%%-*} $rank $name"
+      done | sort -n -k1,1 -k2,2)
+      echo "$program: $tried starts of its band's parts judged together"
+      kept=$((kept + tried))
+    done
+    if [ "$kept" = 0 ]; then
+      echo "SKIPPED: no part of a band kept its starts in $record"
+      exit 77
+    fi
     ;;
   measure)
     what=$1 starts=${5:-1}

@@ -21,7 +21,15 @@ public:
         ShapeDialogsHost.EnableRunCurrents = [this] { EnableRunCurrents(); };
         ShapeDialogsHost.RepaintWorkspace = [this] { window_.Resize1Click(&window_); };
     }
-    ~MainDrawingHost() override { ShapeDialogsHost = previousShapeHooks_; }
+    // A window whose construction fails after installing its host never
+    // runs its destructor: the host takes itself out, so that no dialog
+    // reaches the window that is gone.
+    ~MainDrawingHost() override
+    {
+        ShapeDialogsHost = previousShapeHooks_;
+        if (CurrentDrawingHost() == this)
+            SetDrawingHost(nullptr);
+    }
     MainDrawingHost(const MainDrawingHost&) = delete;
     MainDrawingHost& operator=(const MainDrawingHost&) = delete;
 

@@ -5,6 +5,7 @@
 #include "app/Forms.h"
 #include "app/Startup.h"
 #include "app/TForm_About.h"
+#include "dialogs/curves/DrawingHost.h"
 #include "model/SceneObjects.h"
 #include "platform/FileOps.h"
 #include "platform/FolderLock.h"
@@ -319,6 +320,8 @@ TEST(ProgramStart, FailureIsShownAndReportedAndLeavesNoForms)
     for (std::size_t i = 0; i < after.size(); ++i)
         EXPECT_EQ(after[i], nullptr) << "form " << i;
     EXPECT_EQ(ModelWireList, nullptr);
+    // Nor a host for the drawing dialogs pointing into the window gone.
+    EXPECT_EQ(CurrentDrawingHost(), nullptr);
 
     QDir::setCurrent(previous);
 }

@@ -22,6 +22,25 @@ bool Below(const Wire& wire, double z, double groundZ)
     return z < groundZ && !(groundZ - z < 0.05 * wire.EquivalentRadius);
 }
 
+// True where `test` holds at some inner point of a curved wire, the
+// points taken kSamplesPerSegment to a segment over its parameter range
+// (the ends are the callers' to judge).
+template <class Test>
+bool AnyInnerPoint(const Wire& wire, Test test)
+{
+    const std::size_t samples =
+        std::size_t{std::max<std::uint16_t>(wire.N, 1)} * kSamplesPerSegment;
+    const double span = wire.T1 - wire.T0;
+    for (std::size_t i = 1; i < samples; ++i) {
+        const double t = wire.T0 + span * (static_cast<double>(i) / static_cast<double>(samples));
+        double x, y, z, dx, dy, dz;
+        wire.PointTangentAt(t, x, y, z, dx, dy, dz);
+        if (test(z))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool WireBelowGround(const Wire& wire, double groundZ)
@@ -30,17 +49,7 @@ bool WireBelowGround(const Wire& wire, double groundZ)
         return true;
     if (wire.Kind == WireKind::Linear)
         return false;
-    const std::size_t samples =
-        std::size_t{std::max<std::uint16_t>(wire.N, 1)} * kSamplesPerSegment;
-    const double span = wire.T1 - wire.T0;
-    for (std::size_t i = 1; i < samples; ++i) {
-        const double t = wire.T0 + span * (static_cast<double>(i) / static_cast<double>(samples));
-        double x, y, z, dx, dy, dz;
-        wire.PointTangentAt(t, x, y, z, dx, dy, dz);
-        if (Below(wire, z, groundZ))
-            return true;
-    }
-    return false;
+    return AnyInnerPoint(wire, [&wire, groundZ](double z) { return Below(wire, z, groundZ); });
 }
 
 bool WireInGroundPlane(const Wire& wire, double groundZ)
@@ -52,17 +61,7 @@ bool WireInGroundPlane(const Wire& wire, double groundZ)
         return false;
     if (wire.Kind == WireKind::Linear)
         return true;
-    const std::size_t samples =
-        std::size_t{std::max<std::uint16_t>(wire.N, 1)} * kSamplesPerSegment;
-    const double span = wire.T1 - wire.T0;
-    for (std::size_t i = 1; i < samples; ++i) {
-        const double t = wire.T0 + span * (static_cast<double>(i) / static_cast<double>(samples));
-        double x, y, z, dx, dy, dz;
-        wire.PointTangentAt(t, x, y, z, dx, dy, dz);
-        if (!inPlane(z))
-            return false;
-    }
-    return true;
+    return !AnyInnerPoint(wire, [&inPlane](double z) { return !inPlane(z); });
 }
 
 bool HasGroundPlane(std::int32_t environmentKind) { return environmentKind != 0; }

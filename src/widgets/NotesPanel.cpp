@@ -755,7 +755,13 @@ private:
                 break;
             last = line;
             line.setLeadingIncluded(true);
+            // Qt measures a tab to its stop from the line's x as the line
+            // is laid out, and a plain editor lays a row out at x 0 and
+            // then moves it to the margin: a line is laid out at x 0, a
+            // first row going on the row of the piece before at the x it
+            // has from that row's start, and moved to its place after.
             if (first && shares) {
+                line.setPosition(QPointF(from - margin, 0));
                 line.setLineWidth(width - (from - margin));
                 const int end = line.textStart() + line.textLength();
                 shares = line.naturalTextWidth() <= line.width() &&
@@ -763,9 +769,7 @@ private:
                           BreaksAt(text.mid(end - std::min(end, kNear), 2 * kNear),
                                    std::min(end, kNear)) ||
                           Unbroken(block, end));
-                if (shares)
-                    line.setPosition(QPointF(from, 0));
-                else
+                if (!shares)
                     line.setPosition(QPointF(0, 0));  // as a new line stands
             }
             if (!(first && shares)) {
@@ -773,7 +777,6 @@ private:
                 // ends is laid out again here, in the whole width, as in a
                 // layout from the margin: the text is shaped once.)
                 line.setLineWidth(width);
-                line.setPosition(QPointF(margin, height));
             }
             if (cut > line.textStart() && line.textStart() + line.textLength() >= text.size()) {
                 // Qt counts the columns by glyphs (a tab as several, a
@@ -788,6 +791,7 @@ private:
                     columns += cut - end;
                 }
             }
+            line.setPosition(first && shares ? QPointF(from, 0) : QPointF(margin, height));
             height += line.height();
             if (line.leading() < 0)
                 height += std::ceil(line.leading());

@@ -307,6 +307,46 @@ void CheckAsAPlainEditorLaysTheLineOut(const std::vector<LineCase>& cases, std::
 
 TEST(NotesRows, AsAPlainEditorLaysTheLineOut) { CheckAsAPlainEditorLaysTheLineOut(Lines(), 4); }
 
+// Lines with tabs in the later piece's part of the row the edge falls in:
+// right after the edge, a few characters on, several in a row. Qt lays a
+// row out measuring a tab to its stop from the row's start, which decides
+// what fits on the row.
+std::vector<LineCase> TabLines()
+{
+    std::vector<LineCase> lines;
+    const auto tabbed = [](std::initializer_list<int> tabs) {
+        QString line = Words(70000, 6);
+        for (const int at : tabs)
+            line[kPiece + at] = u'\t';
+        return line;
+    };
+    lines.push_back({"a tab right after the edge", tabbed({0})});
+    lines.push_back({"a tab a few characters after the edge", tabbed({3})});
+    lines.push_back({"tabs after the edge, one after another", tabbed({2, 3, 4, 9})});
+    return lines;
+}
+
+// Each character around the edges of the lines with tabs on the row a
+// plain editor puts it on, at every size, and as many rows. (Qt shows a
+// tab on a row after a block's first by a width of its own, not to the
+// row's stop: the x's after a tab are not compared.)
+TEST(NotesRowsTabs, RowsAsAPlainEditorBreaksThem)
+{
+    for (const LineCase& line : TabLines()) {
+        for (const Size size : kSizes) {
+            SCOPED_TRACE(Name(line, size));
+            Pair pair({line.line}, size);
+            EXPECT_EQ(pair.Panel().document()->lineCount(), pair.Plain().document()->lineCount());
+            for (const int edge : pair.Edges()) {
+                pair.ShowRow(edge);
+                for (int at = edge - 60; at <= edge + 300; ++at)
+                    ASSERT_EQ(pair.PanelRect(at).y(), pair.PlainRect(at).y())
+                        << "offset " << at << " (edge " << edge << ")";
+            }
+        }
+    }
+}
+
 // (The pictures without a selection: where a row breaks in a word, a
 // selection's end may fall a pixel column aside at a fraction of a pixel.)
 TEST(NotesRowsLongWords, AsAPlainEditorLaysTheLineOut)

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -580,8 +581,9 @@ private:
         qreal from = 0;
         bool shares = false;
         int lines = 0;
-        int cut = -1;   // where the last row was made to end (-1: not)
-        qreal end = 0;  // the x at which the text ends, on its last row
+        int cut = -1;    // where the last row was made to end (-1: not)
+        qreal end = 0;   // the x at which the text ends, on its last row
+        qreal laid = 0;  // the x from the row's start at which it ends as laid out
     };
 
     // The width Qt lays the text out in (its rows' width): the first
@@ -718,6 +720,22 @@ private:
         return layout->lineAt(layout->lineCount() - 1).cursorToX(TextLength(block));
     }
 
+    // The x from the row's start at which `block`'s text ends, on its last
+    // row, as Qt laid the row out (with the widths it fits a row by).
+    qreal LaidEndOf(const QTextBlock& block) const
+    {
+        const QTextLayout* layout = block.layout();
+        if (!block.isValid() || layout->lineCount() == 0)
+            return 0;
+        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+        const Shape* shape = ShapeOf(block);
+        if (last.x() == document()->documentMargin())
+            return last.horizontalAdvance();
+        return shape != nullptr
+                   ? shape->laid
+                   : last.x() - document()->documentMargin() + last.horizontalAdvance();
+    }
+
     // Where the word that ends `block`'s text starts, on its last row, after
     // that row's start (-1: none such).
     int WordStartOnLastRow(const QTextBlock& block) const
@@ -743,7 +761,11 @@ private:
         const QString text = block.text();
         const qreal width = Available();
         const qreal margin = document()->documentMargin();
-        bool shares = tryShare && from >= 0 && width - (from - margin) > 0;
+        // Qt fits a row's text by the widths it lays it out with, a tab's
+        // may show otherwise: the row's part left of the piece takes the
+        // width it was laid out in.
+        const qreal start = tryShare ? LaidEndOf(block.previous()) : 0;
+        bool shares = tryShare && from >= 0 && width - start > 0;
         // (Qt's own layout of a block sets its options first.)
         layout->setTextOption(document()->defaultTextOption());
         layout->beginLayout();
@@ -755,17 +777,21 @@ private:
                 break;
             last = line;
             line.setLeadingIncluded(true);
+            // Qt measures a tab to its stop from the line's x as the line
+            // is laid out, and a plain editor lays a row out at x 0 and
+            // then moves it to the margin: a line is laid out at x 0, a
+            // first row going on the row of the piece before at the x it
+            // has from that row's start, and moved to its place after.
             if (first && shares) {
-                line.setLineWidth(width - (from - margin));
+                line.setPosition(QPointF(start, 0));
+                line.setLineWidth(width - start);
                 const int end = line.textStart() + line.textLength();
                 shares = line.naturalTextWidth() <= line.width() &&
                          (end >= text.size() ||
                           BreaksAt(text.mid(end - std::min(end, kNear), 2 * kNear),
                                    std::min(end, kNear)) ||
                           Unbroken(block, end));
-                if (shares)
-                    line.setPosition(QPointF(from, 0));
-                else
+                if (!shares)
                     line.setPosition(QPointF(0, 0));  // as a new line stands
             }
             if (!(first && shares)) {
@@ -773,7 +799,6 @@ private:
                 // ends is laid out again here, in the whole width, as in a
                 // layout from the margin: the text is shaped once.)
                 line.setLineWidth(width);
-                line.setPosition(QPointF(margin, height));
             }
             if (cut > line.textStart() && line.textStart() + line.textLength() >= text.size()) {
                 // Qt counts the columns by glyphs (a tab as several, a
@@ -788,6 +813,7 @@ private:
                     columns += cut - end;
                 }
             }
+            line.setPosition(first && shares ? QPointF(from, 0) : QPointF(margin, height));
             height += line.height();
             if (line.leading() < 0)
                 height += std::ceil(line.leading());
@@ -796,6 +822,9 @@ private:
         // text's shapes: Qt lets them go at the layout's end, and a later
         // question would shape the whole piece again and keep the shapes.
         const qreal end = last.isValid() ? last.cursorToX(TextLength(block)) : 0;
+        const qreal laid = !last.isValid()                      ? 0
+                           : layout->lineCount() == 1 && shares ? start + last.horizontalAdvance()
+                                                                : last.horizontalAdvance();
         layout->endLayout();
         auto* made = new Shape;
         made->width = width;
@@ -804,6 +833,7 @@ private:
         made->lines = layout->lineCount();
         made->cut = cut;
         made->end = end;
+        made->laid = laid;
         QTextBlock(block).setUserData(made);
         return shares;
     }
@@ -1052,6 +1082,53 @@ int NotesEdit::HitPosition(const QPoint& point) const
     const RowsLayout* rows = RowsOf(*document());
     if (rows == nullptr)
         return hit;
+    if (const QTextBlock owner = document()->findBlock(hit); rows->Shares(owner)) {
+        // Qt takes a point right of where a row's text ends as it was laid
+        // out (a tab measured as then, which may show otherwise) for the
+        // row's end, and a point left of that for the nearest place as the
+        // row shows: on a row pieces share, by where the text of all of
+        // them ends, as a plain editor lays the row out whole.
+        const QTextLine first = owner.layout()->lineAt(0);
+        const QRectF geometry = blockBoundingGeometry(owner).translated(contentOffset());
+        const qreal top = geometry.top() + first.y();
+        if (point.y() >= top && point.y() < top + first.height()) {
+            std::vector<std::pair<QTextBlock, QTextLine>> parts{{owner, first}};  // right to left
+            for (QTextBlock block = owner; rows->Shares(block);) {
+                block = block.previous();
+                const QTextLayout* layout = block.layout();
+                parts.emplace_back(block, layout->lineAt(layout->lineCount() - 1));
+                if (layout->lineCount() > 1)
+                    break;
+            }
+            qreal advance = 0;
+            qreal width = 0;  // to the last character but spaces
+            for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+                if (part->second.naturalTextWidth() > 0)
+                    width = advance + part->second.naturalTextWidth();
+                advance += part->second.horizontalAdvance();
+            }
+            const qreal margin = document()->documentMargin();
+            const qreal x = point.x() - geometry.left();
+            if (first.textLength() > 0 && x - margin >= width)
+                return owner.position() + first.xToCursor(first.x() + first.width() + margin);
+            for (const auto& [block, line] : parts) {
+                if (x < line.x() && &line != &parts.back().second)
+                    continue;  // left of the part
+                if (x - line.x() < line.naturalTextWidth() || x <= margin)
+                    break;  // Qt finds the place as the row shows
+                int nearest = line.textStart();
+                qreal distance = std::numeric_limits<qreal>::max();
+                for (int at = line.textStart(); at <= line.textStart() + line.textLength(); ++at) {
+                    if (block.layout()->isValidCursorPosition(at) &&
+                        std::abs(line.cursorToX(at) - x) < distance) {
+                        distance = std::abs(line.cursorToX(at) - x);
+                        nearest = at;
+                    }
+                }
+                return block.position() + nearest;
+            }
+        }
+    }
     // Qt finds a row by the block it belongs to: on a row a piece goes on,
     // the later piece; left of that piece's first character the row is the
     // piece's before.

@@ -2464,7 +2464,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, NotesPanelKeptSeeds, ::testing::Values(16031u, 1
 // word ended a character or more aside where the row held a tab or a
 // character of two units (Qt counts a line's columns by glyphs: seeds 24
 // and 36); a piece laid out to go on a row of the piece before kept that
-// layout after an edit made it start a line (seed 34).
+// layout after an edit made it start a line (seed 34); a row two pieces
+// share, holding a tab, was fitted and hit-tested by the widths it shows,
+// not those it was laid out with (seed 20).
 class NotesPanelWrappedSeeds : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(NotesPanelWrappedSeeds, RandomEditsAndClicksAsInAPlainEditor)
@@ -2472,6 +2474,6 @@ TEST_P(NotesPanelWrappedSeeds, RandomEditsAndClicksAsInAPlainEditor)
     RunSequence(GetParam(), 600, true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, NotesPanelWrappedSeeds, ::testing::Values(24u, 34u, 36u));
+INSTANTIATE_TEST_SUITE_P(Seeds, NotesPanelWrappedSeeds, ::testing::Values(20u, 24u, 34u, 36u));
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -306,6 +307,90 @@ void CheckAsAPlainEditorLaysTheLineOut(const std::vector<LineCase>& cases, std::
 }
 
 TEST(NotesRows, AsAPlainEditorLaysTheLineOut) { CheckAsAPlainEditorLaysTheLineOut(Lines(), 4); }
+
+// Lines with tabs in the later piece's part of the row the edge falls in:
+// right after the edge, a few characters on, several in a row. Qt lays a
+// row out measuring a tab to its stop from the row's start, which decides
+// what fits on the row.
+std::vector<LineCase> TabLines()
+{
+    std::vector<LineCase> lines;
+    const auto tabbed = [](std::initializer_list<int> tabs) {
+        QString line = Words(70000, 6);
+        for (const int at : tabs)
+            line[kPiece + at] = u'\t';
+        return line;
+    };
+    lines.push_back({"a tab right after the edge", tabbed({0})});
+    lines.push_back({"a tab a few characters after the edge", tabbed({3})});
+    lines.push_back({"tabs after the edge, one after another", tabbed({2, 3, 4, 9})});
+    return lines;
+}
+
+// Each character around the edges of the lines with tabs on the row a
+// plain editor puts it on, at every size, and as many rows. (Qt shows a
+// tab on a row after a block's first by a width of its own, not to the
+// row's stop: the x's after a tab are not compared.)
+TEST(NotesRowsTabs, RowsAsAPlainEditorBreaksThem)
+{
+    for (const LineCase& line : TabLines()) {
+        for (const Size size : kSizes) {
+            SCOPED_TRACE(Name(line, size));
+            Pair pair({line.line}, size);
+            EXPECT_EQ(pair.Panel().document()->lineCount(), pair.Plain().document()->lineCount());
+            for (const int edge : pair.Edges()) {
+                pair.ShowRow(edge);
+                for (int at = edge - 60; at <= edge + 300; ++at)
+                    ASSERT_EQ(pair.PanelRect(at).y(), pair.PlainRect(at).y())
+                        << "offset " << at << " (edge " << edge << ")";
+            }
+        }
+    }
+}
+
+// Lines whose edge's row holds a tab before the edge, characters of two
+// units on the rows before (Qt then shows the tab wider or narrower than
+// it laid it out), the line ending just after the edge or going on: a
+// click right of where the edge's row's text ends as laid out (left of
+// where it shows, too) goes to the row's end, as in a plain editor.
+TEST(NotesRowsTabs, ClicksRightOfTheRowAsInAPlainEditor)
+{
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const auto tabbed = [&face](int step, int tab, const QString& after) {
+        QString line = Words(kPiece, 6);
+        for (int at = kPiece - 1000; at < kPiece - 40; at += step) {
+            line[at] = face[0];
+            line[at + 1] = face[1];
+        }
+        line[kPiece - tab] = u'\t';
+        return line + after;
+    };
+    const std::vector<LineCase> lines = {
+        {"a tab six characters before the edge, a character after it", tabbed(10, 6, "a")},
+        {"a tab nine characters before the edge, a character after it", tabbed(16, 9, "a")},
+        {"a tab before the edge, the line going on", tabbed(22, 6, Words(3000, 6))},
+    };
+    for (const LineCase& line : lines) {
+        for (const Size size : kSizes) {
+            SCOPED_TRACE(Name(line, size));
+            Pair pair({line.line}, size);
+            const int edge = pair.Edges().front();
+            pair.ShowRow(edge);
+            const int y = pair.PlainRect(edge).center().y();
+            const QTextLayout* plain = pair.Plain().document()->firstBlock().layout();
+            const QTextLine row = plain->lineForTextPosition(edge);
+            for (int x = static_cast<int>(std::ceil(row.x() + row.naturalTextWidth())) + 1;
+                 x < pair.Plain().viewport()->width(); x += 2) {
+                for (QPlainTextEdit* e :
+                     {static_cast<QPlainTextEdit*>(&pair.Panel()), &pair.Plain()})
+                    QTest::mouseClick(e->viewport(), Qt::LeftButton, Qt::NoModifier, {x, y});
+                ASSERT_EQ(pair.Offset(pair.Panel().textCursor().position()),
+                          pair.Plain().textCursor().position())
+                    << "a click at x " << x;
+            }
+        }
+    }
+}
 
 // (The pictures without a selection: where a row breaks in a word, a
 // selection's end may fall a pixel column aside at a fraction of a pixel.)

@@ -1067,6 +1067,23 @@ int NotesEdit::HitPosition(const QPoint& point) const
         const QTextLine last = layout->lineAt(layout->lineCount() - 1);
         hit = block.position() + last.xToCursor(point.x() - geometry.left());
     }
+    // Qt puts a point right of a row's text before the row's last character
+    // (taken for the space the row breaks at) on every row but a block's
+    // last, there at the block's end. A piece's last row on which the next
+    // piece does not go on is no last row of the line: a point right of it
+    // goes before its last character too.
+    const QTextBlock block = document()->findBlock(hit);
+    if (!rows->Chains() || hit != block.position() + TextLength(block) ||
+        !KeeperOf(*document()).Rest(block.blockNumber() + 1) || rows->Shares(block.next()))
+        return hit;
+    const QTextLayout* layout = block.layout();
+    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+    const QRectF geometry = blockBoundingGeometry(block).translated(contentOffset());
+    const qreal top = geometry.top() + last.y();
+    const qreal x = point.x() - geometry.left() - last.x();
+    if (point.y() >= top && point.y() < top + last.height() && x > 0 &&
+        x >= last.naturalTextWidth())
+        hit = block.position() + layout->previousCursorPosition(TextLength(block));
     return hit;
 }
 

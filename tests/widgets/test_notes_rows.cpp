@@ -6,9 +6,11 @@
 #include "widgets/NotesPanel.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -721,6 +723,64 @@ TEST(NotesRowsRowEnds, ClicksRightOfARowAsInAPlainEditor)
                         << "a click " << dx << " px from the view's right, the row " << shown
                         << " from the top";
                 }
+            }
+        }
+    }
+}
+
+// Lines with blanks at the edge on the row it falls in: the earlier
+// piece's last characters, or the later piece's first ones before a line
+// separator.
+std::vector<LineCase> BlankEdgeLines()
+{
+    std::vector<LineCase> lines;
+    const auto blanks = [](const char* name, int at, const QString& blank) {
+        QString line = Words(70000, 6);
+        line.replace(at, blank.size(), blank);
+        return LineCase{name, line};
+    };
+    lines.push_back(blanks("spaces before the edge", kPiece - 2, QStringLiteral("  ")));
+    lines.push_back(
+        blanks("a space and a line separator after the edge", kPiece, QStringLiteral(" \u2028")));
+    lines.push_back(blanks("a line separator after the edge", kPiece, QStringLiteral("\u2028")));
+    return lines;
+}
+
+// A click on the row an edge falls in, at the places around the edge and
+// a pixel right of them, and right of the row's text: a plain editor puts
+// a click at or right of the end of a row's text at the row's end, also
+// where the text ends at the edge and the later piece's part of the row
+// holds only blanks (Qt's hit test of that part, at its start).
+TEST(NotesRowsRowEnds, ClicksOnBlanksAtAnEdgeAsInAPlainEditor)
+{
+    // Whole pixels a character, so that a click can fall exactly where a
+    // row's text ends.
+    const QFont font = QApplication::font();
+    QFont hinted = font;
+    hinted.setHintingPreference(QFont::PreferFullHinting);
+    QApplication::setFont(hinted);
+    const auto restore = qScopeGuard([&font] { QApplication::setFont(font); });
+    for (const LineCase& line : BlankEdgeLines()) {
+        for (const Size size : kSizes) {
+            SCOPED_TRACE(Name(line, size));
+            Pair pair({line.line, QStringLiteral("the last line")}, size);
+            const int edge = pair.Edges().front();
+            pair.ShowRow(edge);
+            std::vector<QPoint> points;
+            for (int at = edge - 3; at <= edge + 2; ++at) {
+                const QRect place = pair.PlainRect(at);
+                for (const int dx : {0, 1})
+                    points.emplace_back(place.x() + dx, place.center().y());
+            }
+            points.emplace_back(pair.Plain().viewport()->width() - 2,
+                                pair.PlainRect(edge - 1).center().y());
+            for (const QPoint point : points) {
+                pair.ShowRow(edge);
+                QTest::mouseClick(pair.Plain().viewport(), Qt::LeftButton, Qt::NoModifier, point);
+                QTest::mouseClick(pair.Panel().viewport(), Qt::LeftButton, Qt::NoModifier, point);
+                EXPECT_EQ(pair.Offset(pair.Panel().textCursor().position()),
+                          pair.Plain().textCursor().position())
+                    << "a click at " << point.x() << "," << point.y();
             }
         }
     }

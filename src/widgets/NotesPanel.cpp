@@ -1090,7 +1090,7 @@ int NotesEdit::HitPosition(const QPoint& point) const
     }
     const PieceKeeper& keeper = KeeperOf(*document());
     const bool lastOfBlock = row.isValid() && row.lineNumber() == layout->lineCount() - 1;
-    if (!row.isValid() || (lastOfBlock && rows->Shares(latest.next())))
+    if (!row.isValid() || row.textLength() == 0 || (lastOfBlock && rows->Shares(latest.next())))
         return hit;
     QTextBlock part = latest;
     QTextLine text = row;

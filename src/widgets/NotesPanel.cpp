@@ -1078,7 +1078,8 @@ void NotesEdit::resizeEvent(QResizeEvent* event)
 
 int NotesEdit::HitPosition(const QPoint& point) const
 {
-    int hit = cursorForPosition(point).position();
+    const int own = cursorForPosition(point).position();
+    int hit = own;
     const RowsLayout* rows = RowsOf(*document());
     if (rows == nullptr)
         return hit;
@@ -1144,7 +1145,43 @@ int NotesEdit::HitPosition(const QPoint& point) const
         const QTextLine last = layout->lineAt(layout->lineCount() - 1);
         hit = block.position() + last.xToCursor(point.x() - geometry.left());
     }
-    return hit;
+    // (A drop goes where the drag's caret showed it, at Qt's place.)
+    if (!rows->Chains() || dropping_)
+        return hit;
+    // A point right of a row's text goes to the row's end, before its last
+    // character where the line goes on in the next row (Qt's, on every row
+    // but a block's last, which is taken for the space the row breaks at).
+    // Qt finds the row in its latest block: the row's text may end in an
+    // earlier piece's part of it (the later piece's part only blanks), and
+    // a piece's last row whose next piece starts the next row is no last
+    // row of the line.
+    const QTextBlock latest = document()->findBlock(own);
+    const QTextLayout* layout = latest.layout();
+    const QRectF geometry = blockBoundingGeometry(latest).translated(contentOffset());
+    QTextLine row;
+    for (int i = 0; i < layout->lineCount() && !row.isValid(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const qreal top = geometry.top() + line.y();
+        if (point.y() >= top && point.y() < top + line.height())
+            row = line;
+    }
+    const PieceKeeper& keeper = KeeperOf(*document());
+    const bool lastOfBlock = row.isValid() && row.lineNumber() == layout->lineCount() - 1;
+    if (!row.isValid() || row.textLength() == 0 || (lastOfBlock && rows->Shares(latest.next())))
+        return hit;
+    QTextBlock part = latest;
+    QTextLine text = row;
+    while (text.naturalTextWidth() <= 0 && text.lineNumber() == 0 && rows->Shares(part)) {
+        part = part.previous();
+        text = part.layout()->lineAt(part.layout()->lineCount() - 1);
+    }
+    const qreal x = point.x() - geometry.left();
+    if (x <= document()->documentMargin() || x < text.x() + text.naturalTextWidth())
+        return hit;
+    int end = row.textStart() + row.textLength();
+    if (!lastOfBlock || keeper.Rest(latest.blockNumber() + 1))
+        end = std::min(layout->previousCursorPosition(end), end);
+    return latest.position() + end;
 }
 
 namespace {

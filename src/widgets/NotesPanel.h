@@ -109,7 +109,9 @@ private:
     // the rows as they show (true: done).
     bool RowKey(const QKeyEvent& event);
     // The panel position a point of the viewport shows, on a row two
-    // pieces share the earlier piece's left of the later one's text.
+    // pieces share the earlier piece's left of the later one's text; right
+    // of a row's text, the row's end as a plain editor puts it (a drop at
+    // Qt's place, where its caret showed).
     int HitPosition(const QPoint& point) const;
     // Moves the cursor (`extend`: its selection's end) to `hit` where it
     // stands elsewhere on the line.

@@ -6,8 +6,11 @@
 #include "widgets/NotesPanel.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -727,6 +730,145 @@ TEST(NotesRows, DropsAndDragsAsInAPlainEditor) { CheckDropsAndDragsAsInAPlainEdi
 TEST(NotesRowsLongWords, DropsAndDragsAsInAPlainEditor)
 {
     CheckDropsAndDragsAsInAPlainEditor(LongWordLines());
+}
+
+// The most letters "w" a wrapped editor of `size` holds on a row (a scroll
+// bar shown, as for a long line).
+int WsOnARow(Size size)
+{
+    QPlainTextEdit probe;
+    probe.resize(size.width, size.height);
+    probe.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    probe.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    probe.show();
+    probe.setPlainText(QStringLiteral("w"));
+    QCoreApplication::processEvents();
+    const QTextBlock block = probe.document()->firstBlock();
+    probe.document()->documentLayout()->blockBoundingRect(block);
+    const qreal width = block.layout()->lineAt(0).width();
+    const QFontMetricsF metrics(probe.document()->defaultFont());
+    int n = 1;
+    while (metrics.horizontalAdvance(QString(n + 1, u'w')) <= width)
+        ++n;
+    return n;
+}
+
+// Lines whose first piece ends in a word and a blank or a character of
+// two units, the later piece in a word that fits on a row alone but not
+// after them: the later piece starts the next row, and the earlier
+// piece's last row is a row within the line, not its last.
+std::vector<LineCase> RowEndLines(Size size)
+{
+    const int word = WsOnARow(size) - 1;
+    std::vector<LineCase> lines;
+    const auto ending = [word](const char* name, const QString& end) {
+        QString line = Words(70000, 6);
+        const QString tail = QStringLiteral(" wwwwww") + end;
+        line.replace(kPiece - tail.size(), tail.size(), tail);
+        line.replace(kPiece, word, QString(word, u'w'));
+        line[kPiece + word] = u' ';
+        return LineCase{name, line};
+    };
+    lines.push_back(ending("a space at the edge", QStringLiteral(" ")));
+    lines.push_back(ending("a tab at the edge", QStringLiteral("\t")));
+    lines.push_back(
+        ending("a character of two units at the edge", QString::fromUtf8("a\xF0\x9F\x98\x80")));
+    return lines;
+}
+
+// A click right of a row's text, on the row an edge's earlier piece ends
+// on, shown whole and as the view's last row shown in part: a plain editor
+// puts it before the row's last character on every row but the line's
+// last, a piece's last row among them.
+TEST(NotesRowsRowEnds, ClicksRightOfARowAsInAPlainEditor)
+{
+    for (const Size size : kSizes) {
+        for (const LineCase& line : RowEndLines(size)) {
+            SCOPED_TRACE(Name(line, size));
+            Pair pair({line.line, QStringLiteral("the last line")}, size);
+            const int edge = pair.Edges().front();
+            ASSERT_GT(pair.PlainRect(edge).y(), pair.PlainRect(edge - 1).y())
+                << "the later piece does not start a row";
+            const int row = pair.PlainRect(edge).height();
+            const int height = pair.Plain().viewport()->height();
+            for (const int shown : {3, height / row}) {
+                for (const int dx : {2, 40}) {
+                    pair.ShowRow(edge - 1, shown);
+                    const QRect end = pair.PlainRect(edge - 1);
+                    if (end.top() + 2 >= height)
+                        continue;  // the row not shown
+                    const QPoint point(pair.Plain().viewport()->width() - dx,
+                                       std::min(end.center().y(), end.top() + 2));
+                    QTest::mouseClick(pair.Plain().viewport(), Qt::LeftButton, Qt::NoModifier,
+                                      point);
+                    QTest::mouseClick(pair.Panel().viewport(), Qt::LeftButton, Qt::NoModifier,
+                                      point);
+                    EXPECT_EQ(pair.Offset(pair.Panel().textCursor().position()),
+                              pair.Plain().textCursor().position())
+                        << "a click " << dx << " px from the view's right, the row " << shown
+                        << " from the top";
+                }
+            }
+        }
+    }
+}
+
+// Lines with blanks at the edge on the row it falls in: the earlier
+// piece's last characters, or the later piece's first ones before a line
+// separator.
+std::vector<LineCase> BlankEdgeLines()
+{
+    std::vector<LineCase> lines;
+    const auto blanks = [](const char* name, int at, const QString& blank) {
+        QString line = Words(70000, 6);
+        line.replace(at, blank.size(), blank);
+        return LineCase{name, line};
+    };
+    lines.push_back(blanks("spaces before the edge", kPiece - 2, QStringLiteral("  ")));
+    lines.push_back(
+        blanks("a space and a line separator after the edge", kPiece, QStringLiteral(" \u2028")));
+    lines.push_back(blanks("a line separator after the edge", kPiece, QStringLiteral("\u2028")));
+    return lines;
+}
+
+// A click on the row an edge falls in, at the places around the edge and
+// a pixel right of them, and right of the row's text: a plain editor puts
+// a click at or right of the end of a row's text at the row's end, also
+// where the text ends at the edge and the later piece's part of the row
+// holds only blanks (Qt's hit test of that part, at its start).
+TEST(NotesRowsRowEnds, ClicksOnBlanksAtAnEdgeAsInAPlainEditor)
+{
+    // Whole pixels a character, so that a click can fall exactly where a
+    // row's text ends.
+    const QFont font = QApplication::font();
+    QFont hinted = font;
+    hinted.setHintingPreference(QFont::PreferFullHinting);
+    QApplication::setFont(hinted);
+    const auto restore = qScopeGuard([&font] { QApplication::setFont(font); });
+    for (const LineCase& line : BlankEdgeLines()) {
+        for (const Size size : kSizes) {
+            SCOPED_TRACE(Name(line, size));
+            Pair pair({line.line, QStringLiteral("the last line")}, size);
+            const int edge = pair.Edges().front();
+            pair.ShowRow(edge);
+            std::vector<QPoint> points;
+            for (int at = edge - 3; at <= edge + 2; ++at) {
+                const QRect place = pair.PlainRect(at);
+                for (const int dx : {0, 1})
+                    points.emplace_back(place.x() + dx, place.center().y());
+            }
+            points.emplace_back(pair.Plain().viewport()->width() - 2,
+                                pair.PlainRect(edge - 1).center().y());
+            for (const QPoint point : points) {
+                pair.ShowRow(edge);
+                QTest::mouseClick(pair.Plain().viewport(), Qt::LeftButton, Qt::NoModifier, point);
+                QTest::mouseClick(pair.Panel().viewport(), Qt::LeftButton, Qt::NoModifier, point);
+                EXPECT_EQ(pair.Offset(pair.Panel().textCursor().position()),
+                          pair.Plain().textCursor().position())
+                    << "a click at " << point.x() << "," << point.y();
+            }
+        }
+    }
 }
 
 }  // namespace

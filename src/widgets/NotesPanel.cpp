@@ -1669,9 +1669,22 @@ void NotesEdit::SelectClickedWord(int clicked, const View& view)
         start = WordStep(*document(), keeper, clicked, false);
     }
     const int end = WordEnd(*document(), keeper, start);
-    if (keeper.Logical(start) == keeper.Logical(end) ||
-        (keeper.Logical(start) == keeper.Logical(cursor.selectionStart()) &&
-         keeper.Logical(end) == keeper.Logical(cursor.selectionEnd())))
+    if (keeper.Logical(start) == keeper.Logical(end)) {
+        // No word there as the line goes on: Qt's cursor stands (Qt moves
+        // it to where a word would start). A word Qt selected away from
+        // the place clicked is one at another place its press took (the
+        // press may move the view, see mousePressEvent): the cursor stays
+        // at the place clicked, as in a plain editor.
+        const int at = keeper.Logical(clicked);
+        if (cursor.hasSelection() && (at < keeper.Logical(cursor.selectionStart()) ||
+                                      at > keeper.Logical(cursor.selectionEnd()))) {
+            cursor.setPosition(clicked);
+            SelectKeepingView(cursor, view);
+        }
+        return;
+    }
+    if (keeper.Logical(start) == keeper.Logical(cursor.selectionStart()) &&
+        keeper.Logical(end) == keeper.Logical(cursor.selectionEnd()))
         return;
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
@@ -1722,10 +1735,12 @@ void NotesEdit::mousePressEvent(QMouseEvent* event)
         // (Qt's extension has shown its own cursor) and stays.
         ShowView(view);
         const int hit = HitPosition(event->position().toPoint());
+        // (Without either, from the selection as it was: Qt's may have
+        // gone from a word Qt's double click took at another place.)
         QTextCursor cursor = line_.hasSelection() ? LinewiseSelection(hit)
                              : word_.hasSelection()
                                  ? WordwiseSelection(before, hit, event->position().x())
-                                 : after;
+                                 : before;
         if (!line_.hasSelection() && !word_.hasSelection())
             cursor.setPosition(hit, QTextCursor::KeepAnchor);
         if (cursor.anchor() != after.anchor() || cursor.position() != after.position())

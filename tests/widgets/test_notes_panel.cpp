@@ -2464,7 +2464,11 @@ INSTANTIATE_TEST_SUITE_P(Seeds, NotesPanelKeptSeeds, ::testing::Values(16031u, 1
 // word ended a character or more aside where the row held a tab or a
 // character of two units (Qt counts a line's columns by glyphs: seeds 24
 // and 36); a piece laid out to go on a row of the piece before kept that
-// layout after an edit made it start a line (seed 34).
+// layout after an edit made it start a line (seed 34); a row cut a word
+// early where Qt ends a row after a space the line-break rules keep
+// (digit, space, digit), or after spaces a piece starts with (seeds 12,
+// 18, 52); a double click where there is no word kept the word Qt's press
+// had taken at another place (seed 30).
 class NotesPanelWrappedSeeds : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(NotesPanelWrappedSeeds, RandomEditsAndClicksAsInAPlainEditor)
@@ -2472,6 +2476,7 @@ TEST_P(NotesPanelWrappedSeeds, RandomEditsAndClicksAsInAPlainEditor)
     RunSequence(GetParam(), 600, true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, NotesPanelWrappedSeeds, ::testing::Values(24u, 34u, 36u));
+INSTANTIATE_TEST_SUITE_P(Seeds, NotesPanelWrappedSeeds,
+                         ::testing::Values(12u, 18u, 24u, 30u, 34u, 36u, 52u));
 
 }  // namespace

@@ -2473,6 +2473,9 @@ class NotesPanelWrappedSeeds : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(NotesPanelWrappedSeeds, RandomEditsAndClicksAsInAPlainEditor)
 {
+    // Each seed as it runs alone: a sequence starts from the clipboard it
+    // finds, which a seed run before would have left.
+    QGuiApplication::clipboard()->clear();
     RunSequence(GetParam(), 600, true);
 }
 

@@ -744,11 +744,9 @@ private:
         const QTextLine last = layout->lineAt(layout->lineCount() - 1);
         if (last.x() != document()->documentMargin())
             return -1;  // a row of the piece before it
-        const QString text = block.text();
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
-        finder.setPosition(static_cast<int>(text.size()));
-        const qsizetype start = finder.toPreviousBoundary();
-        return start > last.textStart() ? static_cast<int>(start) : -1;
+        const QString row = block.text().mid(last.textStart());
+        const int start = LastRowEnd(row, static_cast<int>(row.size()));
+        return start > 0 ? last.textStart() + start : -1;
     }
 
     // Lays `block`'s lines out: the first from `from` where `tryShare`
@@ -763,9 +761,13 @@ private:
         const qreal margin = document()->documentMargin();
         // Qt fits a row's text by the widths it lays it out with, a tab's
         // may show otherwise: the row's part left of the piece takes the
-        // width it was laid out in.
+        // width it was laid out in. (Spaces the piece starts with go on the
+        // row even where it is full: they hang past its end, as in a plain
+        // editor.)
         const qreal start = tryShare ? LaidEndOf(block.previous()) : 0;
-        bool shares = tryShare && from >= 0 && width - start > 0;
+        const int blanks = static_cast<int>(
+            std::find_if_not(text.begin(), text.end(), IsBreakableBlank) - text.begin());
+        bool shares = tryShare && from >= 0 && (width - start > 0 || blanks > 0);
         // (Qt's own layout of a block sets its options first.)
         layout->setTextOption(document()->defaultTextOption());
         layout->beginLayout();
@@ -791,6 +793,18 @@ private:
                           BreaksAt(text.mid(end - std::min(end, kNear), 2 * kNear),
                                    std::min(end, kNear)) ||
                           Unbroken(block, end));
+                if ((!shares || line.width() < 0) && blanks > 0 && !Unbroken(block, blanks + 1)) {
+                    // The piece starts with spaces and its first word does
+                    // not fit (or the row is full): Qt takes a line's
+                    // leading spaces with its first word, but here they end
+                    // a row begun in the piece before, where a plain editor
+                    // lets them hang past the row's end and starts the next
+                    // row after. (Qt ends a line at its leading spaces alone
+                    // where they are wider than the line.)
+                    const qreal spaces = line.cursorToX(blanks) - line.cursorToX(0);
+                    line.setLineWidth(std::max(0.0, std::min(line.width(), spaces - 1.0 / 64)));
+                    shares = line.textLength() == blanks;
+                }
                 if (!shares)
                     line.setPosition(QPointF(0, 0));  // as a new line stands
             }
@@ -861,17 +875,70 @@ private:
                 break;  // the row starts in this block
         }
         const QString row = head + block.text().left(end + kNear);
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, row);
-        const qsizetype next = finder.toNextBoundary();
-        return next < 0 || next >= head.size() + end;
+        return NextRowEnd(row, static_cast<int>(head.size() + end)) < 0;
     }
 
-    // True where a row may end before `at` in `text`.
+    // A space or tab Qt's layout may end a row after, and lets hang past a
+    // row's end (not a no-break space, nor a line separator, which ends
+    // its row).
+    static bool IsBreakableBlank(QChar c)
+    {
+        return c.isSpace() && c.decompositionTag() != QChar::NoBreak && c != QChar::LineSeparator &&
+               c != QChar::ParagraphSeparator;
+    }
+
+    // True where Qt's layout may end a row before `at` in `text` (`finder`
+    // on `text`), the row holding some character other than a space before
+    // `at`: at a place the line-break rules allow, and after any spaces as
+    // well (between "0 " and "7" the rules allow none, but Qt ends a word
+    // at every space); never before a space (a row's spaces hang past its
+    // end).
+    static bool EndsRowAt(const QString& text, QTextBoundaryFinder& finder, int at)
+    {
+        if (at >= text.size())
+            return true;
+        if (at <= 0 || text[at].isSpace())
+            return false;
+        if (IsBreakableBlank(text[at - 1]))
+            return true;
+        finder.setPosition(at);
+        return finder.isAtBoundary();
+    }
+
+    // True where a row may end before `at` in `text`, a row's text with
+    // more of it before `text`.
     static bool BreaksAt(const QString& text, int at)
     {
         QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
-        finder.setPosition(at);
-        return finder.isAtBoundary();
+        return EndsRowAt(text, finder, at);
+    }
+
+    // The first place before `to` where a row whose text from its start is
+    // `row` may end (-1: none): Qt takes a row's leading spaces with its
+    // first word, so none before that word's end.
+    static int NextRowEnd(const QString& row, int to)
+    {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, row);
+        const int first = static_cast<int>(
+            std::find_if_not(row.begin(), row.end(), IsBreakableBlank) - row.begin());
+        for (int at = first + 1; at < std::min<int>(to, static_cast<int>(row.size())); ++at) {
+            if (EndsRowAt(row, finder, at))
+                return at;
+        }
+        return -1;
+    }
+
+    // The last such place before `to` (-1: none).
+    static int LastRowEnd(const QString& row, int to)
+    {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, row);
+        const int first = static_cast<int>(
+            std::find_if_not(row.begin(), row.end(), IsBreakableBlank) - row.begin());
+        for (int at = std::min<int>(to, static_cast<int>(row.size())) - 1; at > first; --at) {
+            if (EndsRowAt(row, finder, at))
+                return at;
+        }
+        return -1;
     }
 
     // Sets `block`'s row count: its lines, less its last where the next
@@ -1716,9 +1783,22 @@ void NotesEdit::SelectClickedWord(int clicked, const View& view)
         start = WordStep(*document(), keeper, clicked, false);
     }
     const int end = WordEnd(*document(), keeper, start);
-    if (keeper.Logical(start) == keeper.Logical(end) ||
-        (keeper.Logical(start) == keeper.Logical(cursor.selectionStart()) &&
-         keeper.Logical(end) == keeper.Logical(cursor.selectionEnd())))
+    if (keeper.Logical(start) == keeper.Logical(end)) {
+        // No word there as the line goes on: Qt's cursor stands (Qt moves
+        // it to where a word would start). A word Qt selected away from
+        // the place clicked is one at another place its press took (the
+        // press may move the view, see mousePressEvent): the cursor stays
+        // at the place clicked, as in a plain editor.
+        const int at = keeper.Logical(clicked);
+        if (cursor.hasSelection() && (at < keeper.Logical(cursor.selectionStart()) ||
+                                      at > keeper.Logical(cursor.selectionEnd()))) {
+            cursor.setPosition(clicked);
+            SelectKeepingView(cursor, view);
+        }
+        return;
+    }
+    if (keeper.Logical(start) == keeper.Logical(cursor.selectionStart()) &&
+        keeper.Logical(end) == keeper.Logical(cursor.selectionEnd()))
         return;
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
@@ -1769,10 +1849,12 @@ void NotesEdit::mousePressEvent(QMouseEvent* event)
         // (Qt's extension has shown its own cursor) and stays.
         ShowView(view);
         const int hit = HitPosition(event->position().toPoint());
+        // (Without either, from the selection as it was: Qt's may have
+        // gone from a word Qt's double click took at another place.)
         QTextCursor cursor = line_.hasSelection() ? LinewiseSelection(hit)
                              : word_.hasSelection()
                                  ? WordwiseSelection(before, hit, event->position().x())
-                                 : after;
+                                 : before;
         if (!line_.hasSelection() && !word_.hasSelection())
             cursor.setPosition(hit, QTextCursor::KeepAnchor);
         if (cursor.anchor() != after.anchor() || cursor.position() != after.position())

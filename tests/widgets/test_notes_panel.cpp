@@ -2466,14 +2466,22 @@ INSTANTIATE_TEST_SUITE_P(Seeds, NotesPanelKeptSeeds, ::testing::Values(16031u, 1
 // and 36); a piece laid out to go on a row of the piece before kept that
 // layout after an edit made it start a line (seed 34); a row two pieces
 // share, holding a tab, was fitted and hit-tested by the widths it shows,
-// not those it was laid out with (seed 20).
+// not those it was laid out with (seed 20); a row cut a word early where
+// Qt ends a row after a space the line-break rules keep (digit, space,
+// digit), or after spaces a piece starts with (seeds 12, 18, 52); a double
+// click where there is no word kept the word Qt's press had taken at
+// another place (seed 30).
 class NotesPanelWrappedSeeds : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(NotesPanelWrappedSeeds, RandomEditsAndClicksAsInAPlainEditor)
 {
+    // Each seed as it runs alone: a sequence starts from the clipboard it
+    // finds, which a seed run before would have left.
+    QGuiApplication::clipboard()->clear();
     RunSequence(GetParam(), 600, true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, NotesPanelWrappedSeeds, ::testing::Values(20u, 24u, 34u, 36u));
+INSTANTIATE_TEST_SUITE_P(Seeds, NotesPanelWrappedSeeds,
+                         ::testing::Values(12u, 18u, 20u, 24u, 30u, 34u, 36u, 52u));
 
 }  // namespace

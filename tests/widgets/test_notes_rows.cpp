@@ -108,6 +108,33 @@ std::vector<LineCase> LongWordLines()
     return lines;
 }
 
+// Lines whose edges fall where Qt's layout ends rows otherwise than the
+// line-break rules tell: after a space between two digits (where the rules
+// find no place, Qt ends a word at every space), not after the spaces a
+// row starts with (Qt takes them with the row's first word), and after the
+// spaces a piece starts with where the word after them does not fit on
+// the row (they hang past its end). Each word after the place is wider
+// than any row, so that it never fits there.
+std::vector<LineCase> SpaceLines()
+{
+    std::vector<LineCase> lines;
+    const auto put = [](int before, const QString& text) {
+        QString line = Words(70000, 6);
+        line.replace(kPiece - before, text.size(), text);
+        return line;
+    };
+    lines.push_back({"a hash after a space between digits",
+                     put(12, QStringLiteral("xy ab0 7") + LongWord(600, kHex, 7))});
+    lines.push_back(
+        {"spaces starting a row before a hash",
+         put(12, QString(QChar::LineSeparator) + QStringLiteral("  ") + LongWord(600, kHex, 8))});
+    lines.push_back({"a piece starting with a space before a hash",
+                     put(0, QStringLiteral(" ") + LongWord(600, kHex, 9))});
+    lines.push_back({"a piece starting with spaces before base64",
+                     put(0, QStringLiteral("   ") + LongWord(600, kBase64, 10))});
+    return lines;
+}
+
 struct Size {
     int width;
     int height;
@@ -402,6 +429,11 @@ TEST(NotesRowsLongWords, AsAPlainEditorLaysTheLineOut)
     CheckAsAPlainEditorLaysTheLineOut(LongWordLines(), 1);
 }
 
+TEST(NotesRowsSpaces, AsAPlainEditorLaysTheLineOut)
+{
+    CheckAsAPlainEditorLaysTheLineOut(SpaceLines(), 2);
+}
+
 // A click on the row an edge falls in, left and right of the edge, and
 // Up, Down, Home, End, PageUp and PageDown to, from and on it, in both
 // editors; a click after them may fall in the selection they made.
@@ -468,6 +500,11 @@ TEST(NotesRows, KeysAndClicksAsInAPlainEditor) { CheckKeysAndClicksAsInAPlainEdi
 TEST(NotesRowsLongWords, KeysAndClicksAsInAPlainEditor)
 {
     CheckKeysAndClicksAsInAPlainEditor(LongWordLines());
+}
+
+TEST(NotesRowsSpaces, KeysAndClicksAsInAPlainEditor)
+{
+    CheckKeysAndClicksAsInAPlainEditor(SpaceLines());
 }
 
 // Seeded random notes (short lines and lines of up to three pieces, words

@@ -736,6 +736,15 @@ TEST(NotesRowsShortPieces, AsAPlainEditorLaysTheLineOut)
                 q.setPosition(offset);
                 ASSERT_EQ(panel.cursorRect(p), plain.cursorRect(q)) << "offset " << offset;
             }
+            // The same picture. (Without a selection: where the short
+            // piece's row ends at a fraction of a pixel, a selection's end
+            // may fall a pixel column aside.)
+            QTextCursor edge(panel.document());
+            edge.setPosition(position(kPiece));
+            EXPECT_EQ(Differences(panel.viewport()->grab().toImage(),
+                                  plain.viewport()->grab().toImage(), 0, panel.cursorRect(edge)),
+                      0)
+                << "the panel shows other pixels than the plain editor";
             for (const int offset : {kPiece - 9, kPiece - 2, kPiece, kPiece + c.length + 3}) {
                 QTextCursor q(plain.document());
                 q.setPosition(offset);

@@ -644,11 +644,12 @@ TEST(NotesRowsLongWords, DropsAndDragsAsInAPlainEditor)
     CheckDropsAndDragsAsInAPlainEditor(LongWordLines());
 }
 
-// A line whose first piece an edit has made one longer (as typing at its
-// end does): the piece is cut again there, and the characters past it make
-// a short piece of their own between two whole ones.
+// A line whose first piece an edit has made longer (as typing at its end
+// does): the piece is cut again there, and the characters past it make a
+// short piece of their own between two whole ones.
 struct ShortPieceCase {
     const char* name;
+    int before;    // where the word starts: characters before the short piece
     QString line;  // the line; the short piece from kPiece on
     int length;    // the short piece's characters
 };
@@ -662,7 +663,7 @@ std::vector<ShortPieceCase> ShortPieceLines()
     const auto over = [](const char* name, int before, const QString& word, int length) {
         QString line = Words(3 * kPiece, 1);
         line.replace(kPiece - before, word.size(), word);
-        return ShortPieceCase{name, line, length};
+        return ShortPieceCase{name, before, line, length};
     };
     const QString word = QString(30, u'q');
     for (const int before : {2, 6, 13, 21})
@@ -682,7 +683,8 @@ TEST(NotesRowsShortPieces, AsAPlainEditorLaysTheLineOut)
 {
     for (const ShortPieceCase& c : ShortPieceLines()) {
         for (const Size size : {Size{640, 320}, kSizes[0], kSizes[2], kSizes[3]}) {
-            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(size.width) + "x" +
+            SCOPED_TRACE(std::string(c.name) + ", from " + std::to_string(c.before) +
+                         " before it, at " + std::to_string(size.width) + "x" +
                          std::to_string(size.height));
             notespanel::NotesEdit panel;
             QPlainTextEdit plain;

@@ -765,7 +765,11 @@ private:
                 const bool whole = end >= text.size();
                 const bool goesOn = whole && !RestFits(block, line, from - margin);
                 const int wordStart = goesOn && cut < 0 ? WordStart(text, end) : -1;
-                if (wordStart > line.textStart())
+                // (Qt ends no line after its leading blanks alone: a word
+                // before the word's start.)
+                if (wordStart > line.textStart() &&
+                    std::any_of(text.begin() + line.textStart(), text.begin() + wordStart,
+                                [](QChar c) { return !c.isSpace(); }))
                     cut = wordStart;
                 shares = line.naturalTextWidth() <= line.width() &&
                          ((whole && (!goesOn || cut >= 0)) ||

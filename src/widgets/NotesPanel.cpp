@@ -788,10 +788,23 @@ private:
                 line.setPosition(QPointF(start, 0));
                 line.setLineWidth(width - start);
                 const int end = line.textStart() + line.textLength();
+                // The whole piece fits where its last word goes on in the
+                // next piece: the word's rest must fit too; where it does
+                // not, the row ends where the word starts, in this piece
+                // (the rest of the piece a row of its own) or before it.
+                const bool whole = end >= text.size();
+                const bool goesOn = whole && !RestFits(block, line, from - margin);
+                const int wordStart = goesOn && cut < 0 ? WordStart(text, end) : -1;
+                // (Qt ends no line after its leading blanks alone: a word
+                // before the word's start.)
+                if (wordStart > line.textStart() &&
+                    std::any_of(text.begin() + line.textStart(), text.begin() + wordStart,
+                                [](QChar c) { return !c.isSpace(); }))
+                    cut = wordStart;
                 shares = line.naturalTextWidth() <= line.width() &&
-                         (end >= text.size() ||
-                          BreaksAt(text.mid(end - std::min(end, kNear), 2 * kNear),
-                                   std::min(end, kNear)) ||
+                         ((whole && (!goesOn || cut >= 0)) ||
+                          (!whole && BreaksAt(text.mid(end - std::min(end, kNear), 2 * kNear),
+                                              std::min(end, kNear))) ||
                           Unbroken(block, end));
                 if ((!shares || line.width() < 0) && blanks > 0 && !Unbroken(block, blanks + 1)) {
                     // The piece starts with spaces and its first word does
@@ -851,6 +864,54 @@ private:
         QTextBlock(block).setUserData(made);
         return shares;
     }
+
+    // Where the word that ends at `end` of `text` starts (-1: none).
+    static int WordStart(const QString& text, int end)
+    {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+        finder.setPosition(end);
+        return static_cast<int>(finder.toPreviousBoundary());
+    }
+
+    // True unless `block`'s text ends in a word that goes on in the next
+    // piece (no place a row may end at the edge) and the rest of the word,
+    // over the pieces after, is wider than the room `line` (its first row,
+    // from `x` of the row, to the text's end) leaves on its row.
+    bool RestFits(const QTextBlock& block, const QTextLine& line, qreal x) const
+    {
+        const PieceKeeper* keeper = FindKeeper(*document());
+        const QString text = block.text();
+        const QString tail = text.right(kNear);
+        QString rest;  // the next pieces' first characters
+        for (QTextBlock piece = block.next();
+             rest.size() < kRestChars && piece.isValid() && keeper != nullptr &&
+             keeper->Rest(piece.blockNumber());
+             piece = piece.next())
+            rest += piece.text().left(kRestChars);
+        if (rest.isEmpty() || BreaksAt(tail + rest.left(kNear), static_cast<int>(tail.size())))
+            return true;
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, tail + rest);
+        finder.setPosition(static_cast<int>(tail.size()));
+        const qsizetype next = finder.toNextBoundary();
+        QString word = rest.left(next < 0 ? rest.size() : next - tail.size());
+        while (!word.isEmpty() && word.back().isSpace())
+            word.chop(1);  // (spaces after a word hang past a row's end)
+        // The row's text from the line's start to the word's end, laid out
+        // as the row lays it out.
+        QTextLayout row(text.mid(line.textStart()) + word, document()->defaultFont(),
+                        paintDevice());
+        QTextOption option = document()->defaultTextOption();
+        option.setWrapMode(QTextOption::NoWrap);
+        row.setTextOption(option);
+        row.beginLayout();
+        QTextLine whole = row.createLine();
+        whole.setPosition(QPointF(x, 0));
+        whole.setLineWidth(kUnbounded);
+        row.endLayout();
+        return whole.naturalTextWidth() <= line.width();
+    }
+
+    static constexpr int kRestChars = 1024;  // characters a row may hold, at most
 
     // True where the row `block`'s first line goes on holds no place a row
     // may end before `end` of `block`'s text: from the row's start in the

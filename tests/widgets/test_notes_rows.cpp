@@ -908,5 +908,122 @@ TEST(NotesRowsRowEnds, ClicksOnBlanksAtAnEdgeAsInAPlainEditor)
     }
 }
 
+// A line whose first piece an edit has made longer (as typing at its end
+// does): the piece is cut again there, and the characters past it make a
+// short piece of their own between two whole ones.
+struct ShortPieceCase {
+    const char* name;
+    int before;    // where the word starts: characters before the short piece
+    QString line;  // the line; the short piece from kPiece on
+    int length;    // the short piece's characters
+};
+
+// Words over the short piece: from the piece before to the piece after,
+// and from within the short piece on, each wider than the room the row has
+// left at some sizes, and narrower at others.
+std::vector<ShortPieceCase> ShortPieceLines()
+{
+    std::vector<ShortPieceCase> lines;
+    const auto over = [](const char* name, int before, const QString& word, int length) {
+        QString line = Words(3 * kPiece, 1);
+        line.replace(kPiece - before, word.size(), word);
+        return ShortPieceCase{name, before, line, length};
+    };
+    const QString word = QString(30, u'q');
+    for (const int before : {2, 6, 13, 21})
+        lines.push_back(over("a word over a piece of one character", before, word, 1));
+    lines.push_back(over("a word over a piece of two characters", 9, word, 2));
+    for (const int before : {0, 1})
+        lines.push_back(
+            over("a word from within a short piece over its end", before, "ab " + word, 6));
+    return lines;
+}
+
+// The rows around a short piece within a line, as a plain editor of the
+// same size lays the line out: every character near the piece on the same
+// row at the same x, and a click on the rows there where a plain editor's
+// goes.
+TEST(NotesRowsShortPieces, AsAPlainEditorLaysTheLineOut)
+{
+    for (const ShortPieceCase& c : ShortPieceLines()) {
+        for (const Size size : {Size{640, 320}, kSizes[0], kSizes[2], kSizes[3]}) {
+            SCOPED_TRACE(std::string(c.name) + ", from " + std::to_string(c.before) +
+                         " before it, at " + std::to_string(size.width) + "x" +
+                         std::to_string(size.height));
+            notespanel::NotesEdit panel;
+            QPlainTextEdit plain;
+            for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&panel), &plain}) {
+                e->resize(size.width, size.height);
+                e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+                e->show();
+            }
+            plain.setPlainText(c.line);
+            QString shown = c.line;
+            shown.remove(kPiece, c.length);
+            notespanel::ShowLines(panel, {shown});
+            QTextCursor typing(panel.document());
+            typing.setPosition(kPiece);
+            typing.insertText(c.line.mid(kPiece, c.length));
+            ASSERT_EQ(notespanel::Lines(panel), QStringList{c.line});
+            ASSERT_EQ(panel.document()->findBlockByNumber(1).length(), c.length + 1);
+            // Panel positions and plain offsets: one apart over each edge.
+            std::vector<int> edges;
+            for (QTextBlock b = panel.document()->begin().next(); b.isValid(); b = b.next())
+                edges.push_back(b.position() - static_cast<int>(edges.size()) - 1);
+            const auto position = [&edges](int at) {
+                return at + static_cast<int>(std::count_if(edges.begin(), edges.end(),
+                                                           [at](int e) { return e <= at; }));
+            };
+            const auto offsetOf = [&edges](int position) {
+                int offset = position;
+                for (std::size_t i = 0; i < edges.size(); ++i)
+                    offset -= edges[i] + static_cast<int>(i) + 1 <= position ? 1 : 0;
+                return offset;
+            };
+            for (int pass = 0; pass < 2; ++pass) {
+                QCoreApplication::processEvents();
+                for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&panel), &plain}) {
+                    for (QTextBlock b = e->document()->begin(); b.isValid(); b = b.next())
+                        e->document()->documentLayout()->blockBoundingRect(b);
+                }
+            }
+            EXPECT_EQ(panel.document()->lineCount(), plain.document()->lineCount());
+            QTextCursor at(plain.document());
+            at.setPosition(kPiece);
+            const int row =
+                at.block().layout()->lineForTextPosition(at.positionInBlock()).lineNumber();
+            for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&panel), &plain})
+                e->verticalScrollBar()->setValue(row - 3);
+            QCoreApplication::processEvents();
+            for (int offset = kPiece - 60; offset <= kPiece + c.length + 60; ++offset) {
+                QTextCursor p(panel.document());
+                p.setPosition(position(offset));
+                QTextCursor q(plain.document());
+                q.setPosition(offset);
+                ASSERT_EQ(panel.cursorRect(p), plain.cursorRect(q)) << "offset " << offset;
+            }
+            // The same picture. (Without a selection: where the short
+            // piece's row ends at a fraction of a pixel, a selection's end
+            // may fall a pixel column aside.)
+            QTextCursor edge(panel.document());
+            edge.setPosition(position(kPiece));
+            EXPECT_EQ(Differences(panel.viewport()->grab().toImage(),
+                                  plain.viewport()->grab().toImage(), 0, panel.cursorRect(edge)),
+                      0)
+                << "the panel shows other pixels than the plain editor";
+            for (const int offset : {kPiece - 9, kPiece - 2, kPiece, kPiece + c.length + 3}) {
+                QTextCursor q(plain.document());
+                q.setPosition(offset);
+                const QRect place = plain.cursorRect(q);
+                const QPoint point(place.x() + 1, place.center().y());
+                QTest::mouseClick(plain.viewport(), Qt::LeftButton, Qt::NoModifier, point);
+                QTest::mouseClick(panel.viewport(), Qt::LeftButton, Qt::NoModifier, point);
+                EXPECT_EQ(offsetOf(panel.textCursor().position()), plain.textCursor().position())
+                    << "a click at " << offset;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace notes_rows_test

@@ -144,6 +144,17 @@ struct Size {
 // row's end only when the piece before gives it a row of its own.
 const Size kSizes[] = {{1280, 720}, {853, 400}, {664, 300}, {321, 300}};
 
+// Gives `panel` and `plain` one size, wraps them at their width and shows
+// them.
+void ShowWrappedAlike(QPlainTextEdit& panel, QPlainTextEdit& plain, Size size)
+{
+    for (QPlainTextEdit* e : {&panel, &plain}) {
+        e->resize(size.width, size.height);
+        e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        e->show();
+    }
+}
+
 // The plain offsets where a piece's edge falls in `line`.
 std::vector<int> EdgesOf(const QString& line)
 {
@@ -166,11 +177,7 @@ public:
                 edges_.push_back(start + edge);
             start += static_cast<int>(line.size()) + 1;
         }
-        for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&panel_), &plain_}) {
-            e->resize(size.width, size.height);
-            e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-            e->show();
-        }
+        ShowWrappedAlike(panel_, plain_, size);
         plain_.setPlainText(lines.join(u'\n'));
         notespanel::ShowLines(panel_, lines);
         // Every block laid out at the width the view settles at (a scroll
@@ -652,11 +659,7 @@ TEST(NotesRows, TheTopShowsWithoutLayingOutThePiecesBelow)
         const QString line = Words(4 * kPiece - 100, 8);
         notespanel::NotesEdit panel;
         QPlainTextEdit plain;
-        for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&panel), &plain}) {
-            e->resize(size.width, size.height);
-            e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-            e->show();
-        }
+        ShowWrappedAlike(panel, plain, size);
         notespanel::ShowLines(panel, {line});
         plain.setPlainText(line);
         for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&panel), &plain})
@@ -952,11 +955,7 @@ TEST(NotesRowsShortPieces, AsAPlainEditorLaysTheLineOut)
                          std::to_string(size.height));
             notespanel::NotesEdit panel;
             QPlainTextEdit plain;
-            for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&panel), &plain}) {
-                e->resize(size.width, size.height);
-                e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-                e->show();
-            }
+            ShowWrappedAlike(panel, plain, size);
             plain.setPlainText(c.line);
             QString shown = c.line;
             shown.remove(kPiece, c.length);

@@ -323,6 +323,17 @@ public:
         return true;
     }
 
+    // The plain text a plain editor is given to stand for the panel around
+    // plain offsets `lo` to `hi`: from the line end before `lo` (or the
+    // start) to past the line end after `hi` (or the end).
+    std::pair<int, int> Around(int lo, int hi) const
+    {
+        const int from =
+            lo > 0 ? std::max(0, static_cast<int>(text_.lastIndexOf(u'\n', lo - 1))) : 0;
+        const qsizetype next = text_.indexOf(u'\n', hi);
+        return {from, next < 0 ? static_cast<int>(text_.size()) : static_cast<int>(next) + 1};
+    }
+
     // The click of Click on the wrapped panel at plain offset `at` (its
     // panel position `target`, at a piece's edge the later piece's start,
     // which shows on the row a plain editor shows the place on): a plain
@@ -330,10 +341,7 @@ public:
     // its row, tells where it goes.
     bool WrappedClick(int at, int target, bool shift, bool partly)
     {
-        const int from =
-            at > 0 ? std::max(0, static_cast<int>(text_.lastIndexOf(u'\n', at - 1))) : 0;
-        const qsizetype next = text_.indexOf(u'\n', at);
-        const int to = next < 0 ? static_cast<int>(text_.size()) : static_cast<int>(next) + 1;
+        const auto [from, to] = Around(at, at);
         QPlainTextEdit plain;
         ShowInPlain(plain, text_.mid(from, to - from));
         const QPoint place = PointIn(plain, at - from);
@@ -534,10 +542,7 @@ public:
             Fail("the panel's blocks do not match the lines");
             return;
         }
-        const int from =
-            at > 0 ? std::max(0, static_cast<int>(text_.lastIndexOf(u'\n', at - 1))) : 0;
-        const qsizetype next = text_.indexOf(u'\n', at);
-        const int to = next < 0 ? static_cast<int>(text_.size()) : static_cast<int>(next) + 1;
+        const auto [from, to] = Around(at, at);
         QPlainTextEdit plain;
         ShowInPlain(plain, text_.mid(from, to - from));
         QTest::mouseDClick(plain.viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -584,10 +589,7 @@ public:
         }
         const int lo = extends ? std::min(at, to) : at;
         const int hi = extends ? std::max(at, to) : at;
-        const int from =
-            lo > 0 ? std::max(0, static_cast<int>(text_.lastIndexOf(u'\n', lo - 1))) : 0;
-        const qsizetype next = text_.indexOf(u'\n', hi);
-        const int end = next < 0 ? static_cast<int>(text_.size()) : static_cast<int>(next) + 1;
+        const auto [from, end] = Around(lo, hi);
         // The pointer a pixel into the character after the place, as a
         // hand holds it (exactly on the place, which of a word's ends is
         // nearer may turn on how a row's start rounds).

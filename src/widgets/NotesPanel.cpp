@@ -213,6 +213,8 @@ public:
         probe_.setPosition(start);
         changed_ = false;
     }
+    // True between Announce and Settle.
+    bool Announced() const { return announced_; }
     // After Qt's handling of the announced key: the blocks set as the edit
     // made them, the pieces cut and joined, all in the key's step of Undo.
     // Qt may report one key's edit in more than one contentsChange (the
@@ -1586,6 +1588,12 @@ void NotesEdit::insertFromMimeData(const QMimeData* source)
         Record(endsLine ? Edit::None : Edit::Insert, false, cursor.position());
     }
     cursor.endEditBlock();
+    // Pasted by a key, the text is cut into pieces here rather than after
+    // the key (see keyPressEvent): the view goes to the cursor below, and
+    // keeps its top block by number, which a later cut would make another
+    // piece.
+    if (keeper.Announced())
+        keeper.Settle();
     Stamp();
     // The panel's cursor has moved past the text with it. A drop's edit
     // block is still open here, its layout not yet done: the drop shows

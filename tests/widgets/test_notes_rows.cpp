@@ -7,6 +7,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QMimeData>
@@ -1021,6 +1022,70 @@ TEST(NotesRowsShortPieces, AsAPlainEditorLaysTheLineOut)
                     << "a click at " << offset;
             }
         }
+    }
+}
+
+}  // namespace
+}  // namespace notes_rows_test
+
+namespace notes_rows_test {
+namespace {
+
+struct PasteCase {
+    const char* name;
+    QStringList lines;  // before the paste
+    int at;             // where the cursor stands (a position of the panel)
+    QString text;       // on the clipboard
+};
+
+std::vector<PasteCase> PasteCases()
+{
+    return {
+        {"lines ending in one over three pieces",
+         {QStringLiteral("\u2028")},
+         1,
+         QStringLiteral("ukw\nabc\n") + Words(140000, 6)},
+        {"a line over three pieces before a short one",
+         {QString(), QString()},
+         0,
+         Words(140000, 6) + QStringLiteral("\nend")},
+    };
+}
+
+// A paste by Ctrl+V of a line longer than a piece, wrapped, the cursor
+// left in its last piece: the keeper cuts the pasted line into pieces,
+// the view goes to the cursor at the text's end, and the scroll bar
+// reaches the last row, as in a plain editor once it has laid every row
+// out.
+TEST(NotesRowsPaste, CtrlVShowsTheCursorAndEveryRow)
+{
+    for (const PasteCase& c : PasteCases()) {
+        SCOPED_TRACE(c.name);
+        notespanel::NotesEdit panel;
+        QPlainTextEdit plain;
+        ShowWrappedAlike(panel, plain, {640, 320});
+        notespanel::ShowLines(panel, c.lines);
+        plain.setPlainText(c.lines.join(u'\n'));
+        QCoreApplication::processEvents();
+        QApplication::clipboard()->setText(c.text);
+        for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&panel), &plain}) {
+            QTextCursor cursor(e->document());
+            cursor.setPosition(c.at);
+            e->setTextCursor(cursor);
+            QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(notespanel::Lines(panel), plain.toPlainText().split(u'\n'));
+        const QRect shown = panel.cursorRect();
+        EXPECT_TRUE(shown.top() >= 0 && shown.top() < panel.viewport()->height())
+            << "the cursor shows at y " << shown.y();
+        for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&panel), &plain}) {
+            for (QTextBlock b = e->document()->begin(); b.isValid(); b = b.next())
+                e->document()->documentLayout()->blockBoundingRect(b);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(panel.document()->lineCount(), plain.document()->lineCount());
+        EXPECT_EQ(panel.verticalScrollBar()->maximum(), plain.verticalScrollBar()->maximum());
     }
 }
 

@@ -1881,6 +1881,22 @@ void NotesEdit::mousePressEvent(QMouseEvent* event)
     // the view (to the cursor, or as the scroll bars' range catches up
     // with pieces laid out since), after which the point shows another.
     const int pressed = HitPosition(event->position().toPoint());
+    if (!near && event->button() == Qt::LeftButton && event->modifiers() != Qt::ShiftModifier &&
+        (textInteractionFlags() & Qt::TextSelectableByMouse) && before.hasSelection()) {
+        // Qt takes a press in the selection (which a move would drag, and
+        // after which Qt keeps its word or line) by its own place, which
+        // on a row two pieces share may be the wrong piece's: a press out
+        // of the selection, as the line shows it, places the cursor as in
+        // a plain editor.
+        const PieceKeeper& keeper = KeeperOf(*document());
+        const int at = keeper.Logical(pressed);
+        if (at < keeper.Logical(before.selectionStart()) ||
+            at > keeper.Logical(before.selectionEnd())) {
+            QTextCursor cursor = before;
+            cursor.clearSelection();
+            SelectKeepingView(cursor, view);
+        }
+    }
     QPlainTextEdit::mousePressEvent(event);
     if (event->button() != Qt::LeftButton)
         return;

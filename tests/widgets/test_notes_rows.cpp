@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -906,6 +907,71 @@ TEST(NotesRowsRowEnds, ClicksOnBlanksAtAnEdgeAsInAPlainEditor)
                 EXPECT_EQ(pair.Offset(pair.Panel().textCursor().position()),
                           pair.Plain().textCursor().position())
                     << "a click at " << point.x() << "," << point.y();
+            }
+        }
+    }
+}
+
+// A double click on the word the later piece starts with (the edge
+// mid-row, after a space), then a press a character or more before the
+// edge on the row it falls in (left of the later piece's first character,
+// where Qt's hit test finds that piece's start, in the selection): out of
+// the selection, as in a plain editor, the press places the cursor and
+// ends the word, and a Shift+click then extends by characters, a drag
+// selects from the press.
+TEST(NotesRowsSelections, PressBeforeAWordFromTheEdgeAsInAPlainEditor)
+{
+    const struct {
+        const char* name;
+        bool drag;
+    } gestures[] = {{"a press, then a Shift+click", false}, {"a press and a drag", true}};
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int interval = hints->mouseDoubleClickInterval();
+    const auto restore = qScopeGuard([&] { hints->setMouseDoubleClickInterval(interval); });
+    QString line = Words(70000, 6);
+    line[kPiece - 1] = u' ';
+    for (const int before : {1, 3}) {
+        for (const Size size : kSizes) {
+            for (const auto& gesture : gestures) {
+                SCOPED_TRACE(std::string(gesture.name) + " " + std::to_string(before) +
+                             " characters before the edge at " + std::to_string(size.width) + "x" +
+                             std::to_string(size.height));
+                Pair pair({line}, size);
+                const int edge = pair.Edges().front();
+                pair.ShowRow(edge);
+                const auto pointAt = [&pair](int at) {
+                    const QRect place = pair.PlainRect(at);
+                    return QPoint(place.x() + 1, place.center().y());
+                };
+                const QPoint word = pointAt(edge + 2);
+                const QPoint press = pointAt(edge - before);
+                const QPoint to = pointAt(edge + 9);
+                for (QPlainTextEdit* e :
+                     {static_cast<QPlainTextEdit*>(&pair.Panel()), &pair.Plain()}) {
+                    QWidget* port = e->viewport();
+                    // (The double click's interval passed at once: the
+                    // press after it is no third click.)
+                    hints->setMouseDoubleClickInterval(1);
+                    QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, word);
+                    QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, word);
+                    QTest::mouseDClick(port, Qt::LeftButton, Qt::NoModifier, word);
+                    QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, word);
+                    QTest::qSleep(3);
+                    QCoreApplication::processEvents();
+                    hints->setMouseDoubleClickInterval(interval);
+                    if (gesture.drag) {
+                        QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, press);
+                        QTest::mouseMove(port, to);
+                        QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, to);
+                    } else {
+                        QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, press);
+                        QTest::mouseClick(port, Qt::LeftButton, Qt::ShiftModifier, to);
+                    }
+                }
+                const QTextCursor panel = pair.Panel().textCursor();
+                const QTextCursor plain = pair.Plain().textCursor();
+                EXPECT_EQ(pair.Offset(panel.anchor()), plain.anchor());
+                EXPECT_EQ(pair.Offset(panel.position()), plain.position());
             }
         }
     }

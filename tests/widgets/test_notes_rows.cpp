@@ -912,14 +912,16 @@ TEST(NotesRowsRowEnds, ClicksOnBlanksAtAnEdgeAsInAPlainEditor)
     }
 }
 
-// A double click on the word the later piece starts with (the edge
-// mid-row, after a space), then a press a character or more before the
-// edge on the row it falls in (left of the later piece's first character,
-// where Qt's hit test finds that piece's start, in the selection): out of
-// the selection, as in a plain editor, the press places the cursor and
-// ends the word, and a Shift+click then extends by characters, a drag
-// selects from the press.
-TEST(NotesRowsSelections, PressBeforeAWordFromTheEdgeAsInAPlainEditor)
+// A double click on a word either side of an edge mid-row (after a space),
+// then a press on the row the edge falls in, left of the later piece's
+// first character, where Qt's hit test finds that piece's start: out of
+// the selection of the later piece's first word (Qt's place in it), or in
+// that of the earlier piece's last word (Qt's place out of it). As in a
+// plain editor, a press out of the selection places the cursor and ends
+// the word (a Shift+click then extends by characters, a drag selects from
+// the press), and a press in it keeps the word (a Shift+click extends by
+// words) and a move drags the selection.
+TEST(NotesRowsSelections, PressNearAWordAtTheEdgeAsInAPlainEditor)
 {
     const struct {
         const char* name;
@@ -928,23 +930,30 @@ TEST(NotesRowsSelections, PressBeforeAWordFromTheEdgeAsInAPlainEditor)
     QStyleHints* hints = QGuiApplication::styleHints();
     const int interval = hints->mouseDoubleClickInterval();
     const auto restore = qScopeGuard([&] { hints->setMouseDoubleClickInterval(interval); });
+    // The word double-clicked and the place pressed, from the edge.
+    const struct {
+        const char* name;
+        int word;
+        int press;
+    } places[] = {{"out of the later piece's first word, a character before it", 2, -1},
+                  {"out of the later piece's first word, three characters before it", 2, -3},
+                  {"in the earlier piece's last word, on its second character", -4, -6}};
     QString line = Words(70000, 6);
     line[kPiece - 1] = u' ';
-    for (const int before : {1, 3}) {
+    for (const auto& place : places) {
         for (const Size size : kSizes) {
             for (const auto& gesture : gestures) {
-                SCOPED_TRACE(std::string(gesture.name) + " " + std::to_string(before) +
-                             " characters before the edge at " + std::to_string(size.width) + "x" +
-                             std::to_string(size.height));
+                SCOPED_TRACE(std::string(gesture.name) + ", " + place.name + ", at " +
+                             std::to_string(size.width) + "x" + std::to_string(size.height));
                 Pair pair({line}, size);
                 const int edge = pair.Edges().front();
                 pair.ShowRow(edge);
                 const auto pointAt = [&pair](int at) {
-                    const QRect place = pair.PlainRect(at);
-                    return QPoint(place.x() + 1, place.center().y());
+                    const QRect rect = pair.PlainRect(at);
+                    return QPoint(rect.x() + 1, rect.center().y());
                 };
-                const QPoint word = pointAt(edge + 2);
-                const QPoint press = pointAt(edge - before);
+                const QPoint word = pointAt(edge + place.word);
+                const QPoint press = pointAt(edge + place.press);
                 const QPoint to = pointAt(edge + 9);
                 for (QPlainTextEdit* e :
                      {static_cast<QPlainTextEdit*>(&pair.Panel()), &pair.Plain()}) {

@@ -1889,7 +1889,33 @@ void NotesEdit::mousePressEvent(QMouseEvent* event)
     // the view (to the cursor, or as the scroll bars' range catches up
     // with pieces laid out since), after which the point shows another.
     const int pressed = HitPosition(event->position().toPoint());
+    bool restore = false;
+    if (!near && event->button() == Qt::LeftButton && event->modifiers() != Qt::ShiftModifier &&
+        (textInteractionFlags() & Qt::TextSelectableByMouse) && before.hasSelection()) {
+        // Qt takes a press in the selection (which a move would drag, and
+        // after which Qt keeps its word or line) by its own place, which
+        // on a row two pieces share may be the wrong piece's: a press out
+        // of the selection, as the line shows it, places the cursor as in
+        // a plain editor, and one in it is in it for Qt too (Qt is given
+        // the selection reaching its place, then the selection again).
+        const PieceKeeper& keeper = KeeperOf(*document());
+        const int at = keeper.Logical(pressed);
+        const int own = cursorForPosition(event->position().toPoint()).position();
+        QTextCursor cursor = before;
+        if (at < keeper.Logical(before.selectionStart()) ||
+            at > keeper.Logical(before.selectionEnd())) {
+            cursor.clearSelection();
+            SelectKeepingView(cursor, view);
+        } else if (own < before.selectionStart() || own > before.selectionEnd()) {
+            cursor.setPosition(std::min(before.selectionStart(), own));
+            cursor.setPosition(std::max(before.selectionEnd(), own), QTextCursor::KeepAnchor);
+            SelectKeepingView(cursor, view);
+            restore = true;
+        }
+    }
     QPlainTextEdit::mousePressEvent(event);
+    if (restore && textCursor().hasSelection())
+        SelectKeepingView(before, view);  // (Qt's press kept it: a move drags it)
     if (event->button() != Qt::LeftButton)
         return;
     const QTextCursor after = textCursor();

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -907,6 +908,80 @@ TEST(NotesRowsRowEnds, ClicksOnBlanksAtAnEdgeAsInAPlainEditor)
                 EXPECT_EQ(pair.Offset(pair.Panel().textCursor().position()),
                           pair.Plain().textCursor().position())
                     << "a click at " << point.x() << "," << point.y();
+            }
+        }
+    }
+}
+
+// A double click on a word either side of an edge mid-row (after a space),
+// then a press on the row the edge falls in, left of the later piece's
+// first character, where Qt's hit test finds that piece's start: out of
+// the selection of the later piece's first word (Qt's place in it), or in
+// that of the earlier piece's last word (Qt's place out of it). As in a
+// plain editor, a press out of the selection places the cursor and ends
+// the word (a Shift+click then extends by characters, a drag selects from
+// the press), and a press in it keeps the word (a Shift+click extends by
+// words) and a move drags the selection.
+TEST(NotesRowsSelections, PressNearAWordAtTheEdgeAsInAPlainEditor)
+{
+    const struct {
+        const char* name;
+        bool drag;
+    } gestures[] = {{"a press, then a Shift+click", false}, {"a press and a drag", true}};
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int interval = hints->mouseDoubleClickInterval();
+    const auto restore = qScopeGuard([&] { hints->setMouseDoubleClickInterval(interval); });
+    // The word double-clicked and the place pressed, from the edge.
+    const struct {
+        const char* name;
+        int word;
+        int press;
+    } places[] = {{"out of the later piece's first word, a character before it", 2, -1},
+                  {"out of the later piece's first word, three characters before it", 2, -3},
+                  {"in the earlier piece's last word, on its second character", -4, -6}};
+    QString line = Words(70000, 6);
+    line[kPiece - 1] = u' ';
+    for (const auto& place : places) {
+        for (const Size size : kSizes) {
+            for (const auto& gesture : gestures) {
+                SCOPED_TRACE(std::string(gesture.name) + ", " + place.name + ", at " +
+                             std::to_string(size.width) + "x" + std::to_string(size.height));
+                Pair pair({line}, size);
+                const int edge = pair.Edges().front();
+                pair.ShowRow(edge);
+                const auto pointAt = [&pair](int at) {
+                    const QRect rect = pair.PlainRect(at);
+                    return QPoint(rect.x() + 1, rect.center().y());
+                };
+                const QPoint word = pointAt(edge + place.word);
+                const QPoint press = pointAt(edge + place.press);
+                const QPoint to = pointAt(edge + 9);
+                for (QPlainTextEdit* e :
+                     {static_cast<QPlainTextEdit*>(&pair.Panel()), &pair.Plain()}) {
+                    QWidget* port = e->viewport();
+                    // (The double click's interval passed at once: the
+                    // press after it is no third click.)
+                    hints->setMouseDoubleClickInterval(1);
+                    QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, word);
+                    QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, word);
+                    QTest::mouseDClick(port, Qt::LeftButton, Qt::NoModifier, word);
+                    QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, word);
+                    QTest::qSleep(3);
+                    QCoreApplication::processEvents();
+                    hints->setMouseDoubleClickInterval(interval);
+                    if (gesture.drag) {
+                        QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, press);
+                        QTest::mouseMove(port, to);
+                        QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, to);
+                    } else {
+                        QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, press);
+                        QTest::mouseClick(port, Qt::LeftButton, Qt::ShiftModifier, to);
+                    }
+                }
+                const QTextCursor panel = pair.Panel().textCursor();
+                const QTextCursor plain = pair.Plain().textCursor();
+                EXPECT_EQ(pair.Offset(panel.anchor()), plain.anchor());
+                EXPECT_EQ(pair.Offset(panel.position()), plain.position());
             }
         }
     }

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -540,6 +541,79 @@ public:
         return shares;
     }
 
+    // Where `block`'s first row goes on the row of the block before and
+    // holds a tab: that part of the row laid out alone as it shows, one
+    // line at x 0, else none. Qt measures a line's tab to its stop from
+    // the line's own start, whatever its x (the line of the block shows
+    // and hit-tests its tabs so), and a plain editor from the row's start:
+    // the part's own layout has stops offset by where the part starts.
+    const QTextLayout* TabbedRow(const QTextBlock& block) const
+    {
+        if (!Shares(block))
+            return nullptr;
+        const Shape* shape = ShapeOf(block);
+        const QTextLine first = block.layout()->lineAt(0);
+        if (shape == nullptr || first.x() != shape->from)
+            return nullptr;
+        // (A part of only blanks hangs past the row's end: no place of it
+        // shows otherwise.)
+        const QString text = block.text().left(first.textStart() + first.textLength());
+        if (!text.contains(u'\t') || first.naturalTextWidth() <= 0)
+            return nullptr;
+        if (shape->tabbed != nullptr && shape->tabbedFrom == shape->from &&
+            shape->tabbed->text().chopped(1) == text)
+            return shape->tabbed.get();
+        QTextOption option = document()->defaultTextOption();
+        option.setWrapMode(QTextOption::NoWrap);
+        const QFont font = document()->defaultFont();
+        // The stops' distance as shown (Qt scales the option's by the
+        // paint device's resolution, the stop list too): a tab's width
+        // from x 0.
+        QTextLayout grid(QStringLiteral("\t"), font, paintDevice());
+        grid.setTextOption(option);
+        grid.beginLayout();
+        grid.createLine().setLineWidth(kUnbounded);
+        grid.endLayout();
+        const qreal stop = grid.lineAt(0).cursorToX(1);
+        const qreal distance = option.tabStopDistance() > 0 ? option.tabStopDistance() : 80;
+        if (!(stop > 0))
+            return nullptr;
+        // The row's stops from the part's start to past the row's end
+        // (blanks hang past it): Qt takes the first one past a tab's x
+        // in the line, and past the last goes on by its own grid.
+        const qreal x0 = shape->from - document()->documentMargin();
+        QList<QTextOption::Tab> tabs;
+        for (qreal k = std::floor(x0 / stop) + 1;
+             k * stop - x0 <= Available() + 2 * stop && tabs.size() < kTabStops; ++k)
+            tabs.append(QTextOption::Tab((k * stop - x0) * distance / stop, QTextOption::LeftTab));
+        option.setTabs(tabs);
+        // The part in the row's width left, as laid out (its blanks past
+        // the row's end hang as in the row), else in one line whole. (A
+        // line separator after the text: the line is no layout's last, as
+        // the row is none in a plain editor, which paints a selection going
+        // on past the row's end over the rest of the row.)
+        auto layout =
+            std::make_shared<QTextLayout>(text + QChar(QChar::LineSeparator), font, paintDevice());
+        layout->setCacheEnabled(true);  // (hit tests ask for many places)
+        for (const qreal width : {first.width(), kUnbounded}) {
+            option.setWrapMode(width < kUnbounded ? document()->defaultTextOption().wrapMode()
+                                                  : QTextOption::NoWrap);
+            layout->setTextOption(option);
+            layout->beginLayout();
+            for (QTextLine line = layout->createLine(); line.isValid();
+                 line = layout->createLine()) {
+                line.setLeadingIncluded(true);
+                line.setLineWidth(line.lineNumber() == 0 ? width : kUnbounded);
+            }
+            layout->endLayout();
+            if (layout->lineAt(0).textLength() >= text.size())
+                break;
+        }
+        shape->tabbed = std::move(layout);
+        shape->tabbedFrom = shape->from;
+        return shape->tabbed.get();
+    }
+
 protected:
     void documentChanged(int from, int removed, int added) override
     {
@@ -584,7 +658,13 @@ private:
         int cut = -1;    // where the last row was made to end (-1: not)
         qreal end = 0;   // the x at which the text ends, on its last row
         qreal laid = 0;  // the x from the row's start at which it ends as laid out
+        // The first row's part as it shows where it holds a tab (see
+        // TabbedRow), laid out for a row's part from `tabbedFrom`.
+        mutable std::shared_ptr<QTextLayout> tabbed;
+        mutable qreal tabbedFrom = -1;
     };
+
+    static constexpr int kTabStops = 512;  // stops a row's part is given, at most
 
     // The width Qt lays the text out in (its rows' width): the first
     // block's, which never goes on a row of another.
@@ -1040,6 +1120,47 @@ const RowsLayout* RowsOf(const QTextDocument& document)
     return dynamic_cast<const RowsLayout*>(document.documentLayout());
 }
 
+// The part of a row `block`'s first row is, where it goes on the row of
+// the block before and holds a tab, laid out as it shows (see
+// RowsLayout::TabbedRow); else none.
+const QTextLayout* TabbedLayout(const QTextDocument& document, const QTextBlock& block)
+{
+    const RowsLayout* rows = RowsOf(document);
+    return rows != nullptr && block.isValid() && rows->Chains() ? rows->TabbedRow(block) : nullptr;
+}
+
+// Its line, at x 0 (none: an invalid line).
+QTextLine TabbedLine(const QTextDocument& document, const QTextBlock& block)
+{
+    const QTextLayout* layout = TabbedLayout(document, block);
+    return layout != nullptr ? layout->lineAt(0) : QTextLine();
+}
+
+// The x of `block`'s position `at` in the block's layout, as it shows.
+qreal ShownX(const QTextDocument& document, const QTextBlock& block, int at)
+{
+    const QTextLine tabbed = TabbedLine(document, block);
+    const QTextLine row = block.layout()->lineForTextPosition(at);
+    if (!row.isValid())
+        return 0;
+    if (tabbed.isValid() && row.lineNumber() == 0)
+        return row.x() + tabbed.cursorToX(at);
+    return row.cursorToX(at);
+}
+
+// The place of `block` at x `x` of its layout on its first row, a part
+// of the row of the block before with a tab (`tabbed`, its TabbedLine),
+// as a plain editor finds it within the row: by the part as it shows,
+// and right of its text as laid out (its blanks at the row's end left
+// out) at the row's end as Qt puts it there.
+int TabbedHit(const QTextBlock& block, const QTextLine& tabbed, qreal x)
+{
+    const QTextLine first = block.layout()->lineAt(0);
+    if (x - first.x() < first.naturalTextWidth())
+        return tabbed.xToCursor(std::max<qreal>(0, x - first.x()));
+    return first.xToCursor(first.x() + std::max(first.width(), first.naturalTextWidth()) + 1);
+}
+
 // Calls visit(block, rest) for the blocks of the document in order, until
 // it returns false; `rest` tells that the block goes on the line of the
 // block before.
@@ -1206,7 +1327,19 @@ void NotesEdit::resizeEvent(QResizeEvent* event)
 
 int NotesEdit::HitPosition(const QPoint& point) const
 {
-    const int own = cursorForPosition(point).position();
+    int own = cursorForPosition(point).position();
+    if (const QTextBlock owner = document()->findBlock(own); !dropping_) {
+        // Qt hit-tests a row's part a piece goes on with a tab by the tab
+        // as measured from the piece's start: the part as it shows.
+        if (const QTextLine tabbed = TabbedLine(*document(), owner); tabbed.isValid()) {
+            const QTextLine first = owner.layout()->lineAt(0);
+            const QRectF geometry = blockBoundingGeometry(owner).translated(contentOffset());
+            const qreal top = geometry.top() + first.y();
+            const qreal x = point.x() - geometry.left();
+            if (point.y() >= top && point.y() < top + first.height() && x >= first.x())
+                own = owner.position() + TabbedHit(owner, tabbed, x);
+        }
+    }
     int hit = own;
     const RowsLayout* rows = RowsOf(*document());
     if (rows == nullptr)
@@ -1394,6 +1527,41 @@ void NotesEdit::paintEvent(QPaintEvent* event)
         }
         offset.ry() += height;
     }
+    // Qt shows a row's part a piece goes on with a tab by the tab's width
+    // from the piece's start: that part is painted again as it shows, the
+    // piece before's part of the row over it (a character may reach over
+    // the edge). A change Qt repaints part of it for (the cursor, the
+    // selection, as Qt places them) repaints it whole.
+    offset = contentOffset();
+    for (QTextBlock block = top; block.isValid() && offset.y() <= area.bottom();
+         block = block.next()) {
+        const qreal height = blockBoundingRect(block).height();
+        if (const QTextLayout* tabbed = TabbedLayout(*document(), block); tabbed != nullptr) {
+            const QTextLine first = block.layout()->lineAt(0);
+            const QPointF at(offset.x() + first.x(), offset.y() + first.y());
+            const QRectF row(at, QPointF(viewport()->width(), at.y() + first.height()));
+            const QRect whole = row.toAlignedRect();
+            if (event->region().intersects(whole) && !event->region().contains(whole))
+                viewport()->update(whole);
+            const QRectF clip = row.intersected(area);
+            if (!clip.isEmpty()) {
+                painter.setClipRect(clip);
+                painter.fillRect(clip, palette().brush(QPalette::Base));
+                const QTextBlock before = block.previous();
+                const QTextLayout* earlier = before.layout();
+                const QTextLine last = earlier->lineAt(earlier->lineCount() - 1);
+                paint(before, QPointF(offset.x(), at.y() - last.y()), clip, TextLength(before));
+                painter.setClipRect(clip);
+                const int end = first.textStart() + first.textLength();
+                tabbed->draw(&painter, at, SelectionsIn(context.selections, block, end + 1), clip);
+                const int place = context.cursorPosition - block.position();
+                if (cursorShown && place >= 0 && place <= end &&
+                    block.layout()->lineForTextPosition(place).lineNumber() == 0)
+                    tabbed->drawCursor(&painter, at, place, cursorWidth());
+            }
+        }
+        offset.ry() += height;
+    }
     // Qt paints from the block at the view's top on: where its first row
     // is the last one of the block before, that block's part of it too.
     if (!rows->Shares(top))
@@ -1472,6 +1640,20 @@ bool NotesEdit::RowKey(const QKeyEvent& event)
         const QTextCursor::MoveOperation op = up ? QTextCursor::Up : QTextCursor::Down;
         const int from = cursorRect(cursor).top();
         QTextCursor probe = cursor;
+        // Qt keeps the x of the place it set the cursor at (as the block's
+        // line has it; on a row's part with a tab, the x the place shows
+        // at), or of the step before; it tells whole pixels of it.
+        const QTextLine tabbedHere =
+            line.lineNumber() == 0 ? TabbedLine(*document(), block) : QTextLine();
+        const int at = cursor.positionInBlock();
+        const qreal own = line.cursorToX(at);
+        const bool fresh =
+            cursor.verticalMovementX() < 0 || cursor.verticalMovementX() == static_cast<int>(own);
+        const qreal goal = !fresh                 ? cursor.verticalMovementX()
+                           : tabbedHere.isValid() ? line.x() + tabbedHere.cursorToX(at)
+                                                  : own;
+        if (tabbedHere.isValid() && fresh)
+            probe.setVerticalMovementX(static_cast<int>(goal));
         int row = from;
         do {
             if (!probe.movePosition(op, mode))
@@ -1496,6 +1678,18 @@ bool NotesEdit::RowKey(const QKeyEvent& event)
                 cursor = place;
                 break;
             }
+        }
+        // On a row's part with a tab the place as the part shows (Qt's step
+        // finds it by the block's line), and from one by the x the place
+        // showed at.
+        const QTextBlock in = cursor.block();
+        const QTextLine part = in.layout()->lineForTextPosition(cursor.positionInBlock());
+        const QTextLine tabbed = part.lineNumber() == 0 ? TabbedLine(*document(), in) : QTextLine();
+        if (tabbed.isValid() || (tabbedHere.isValid() && fresh)) {
+            cursor.setPosition(in.position() + (tabbed.isValid() ? TabbedHit(in, tabbed, goal)
+                                                                 : part.xToCursor(goal)),
+                               mode);
+            cursor.setVerticalMovementX(static_cast<int>(goal));
         }
     }
     setTextCursor(cursor);
@@ -2015,8 +2209,20 @@ qreal NotesEdit::XOf(int position) const
     const int at = position - block.position();
     // (The block's geometry lays it out where it was not yet.)
     const qreal left = blockBoundingGeometry(block).translated(contentOffset()).left();
-    const QTextLine row = block.layout()->lineForTextPosition(at);
-    return left + (row.isValid() ? row.cursorToX(at) : 0.0);
+    return left + ShownX(*document(), block, at);
+}
+
+QRect NotesEdit::PlaceRect(const QTextCursor& cursor) const
+{
+    QRect rect = cursorRect(cursor);
+    const QTextBlock block = cursor.block();
+    const int at = cursor.positionInBlock();
+    if (const QTextLine tabbed = TabbedLine(*document(), block); tabbed.isValid()) {
+        const QTextLine row = block.layout()->lineForTextPosition(at);
+        if (row.isValid() && row.lineNumber() == 0)
+            rect.translate(qRound(row.x() + tabbed.cursorToX(at)) - qRound(row.cursorToX(at)), 0);
+    }
+    return rect;
 }
 
 qreal NotesEdit::LineX(int position) const

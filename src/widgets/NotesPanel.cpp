@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDropEvent>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -578,23 +579,28 @@ public:
         const qreal distance = option.tabStopDistance() > 0 ? option.tabStopDistance() : 80;
         if (!(stop > 0))
             return nullptr;
-        // The row's stops from the part's start to past the row's end
-        // (blanks hang past it): Qt takes the first one past a tab's x
-        // in the line, and past the last goes on by its own grid.
+        // The row's stops from the part's start (`x0` of the row) to past
+        // the row's end (blanks hang past it): Qt takes the first one past
+        // a tab's x in the line, and past the last goes on by its own grid.
+        const auto stops = [&](qreal x0) {
+            QList<QTextOption::Tab> tabs;
+            for (qreal k = std::floor(x0 / stop) + 1;
+                 k * stop - x0 <= Available() + 2 * stop && tabs.size() < kTabStops; ++k)
+                tabs.append(
+                    QTextOption::Tab((k * stop - x0) * distance / stop, QTextOption::LeftTab));
+            return tabs;
+        };
+        // The part in the row's width left, laid out as the row (a tab to
+        // its stop from the row's start, blanks past the row's end hanging
+        // as in the row), else in one line whole; shown as Qt shows the row
+        // (see Lag). (A line separator after the text: the line is no
+        // layout's last, as the row is none in a plain editor, which paints
+        // a selection going on past the row's end over the rest of the row.)
         const qreal x0 = shape->from - document()->documentMargin();
-        QList<QTextOption::Tab> tabs;
-        for (qreal k = std::floor(x0 / stop) + 1;
-             k * stop - x0 <= Available() + 2 * stop && tabs.size() < kTabStops; ++k)
-            tabs.append(QTextOption::Tab((k * stop - x0) * distance / stop, QTextOption::LeftTab));
-        option.setTabs(tabs);
-        // The part in the row's width left, as laid out (its blanks past
-        // the row's end hang as in the row), else in one line whole. (A
-        // line separator after the text: the line is no layout's last, as
-        // the row is none in a plain editor, which paints a selection going
-        // on past the row's end over the rest of the row.)
         auto layout =
             std::make_shared<QTextLayout>(text + QChar(QChar::LineSeparator), font, paintDevice());
         layout->setCacheEnabled(true);  // (hit tests ask for many places)
+        option.setTabs(stops(x0));
         for (const qreal width : {first.width(), kUnbounded}) {
             option.setWrapMode(width < kUnbounded ? document()->defaultTextOption().wrapMode()
                                                   : QTextOption::NoWrap);
@@ -609,10 +615,134 @@ public:
             if (layout->lineAt(0).textLength() >= text.size())
                 break;
         }
+        option.setTabs(stops(x0 - Lag(block)));
+        layout->setTextOption(option);
         shape->tabbed = std::move(layout);
         shape->tabbedFrom = shape->from;
         return shape->tabbed.get();
     }
+
+private:
+    // How much less than the row's text before `block`'s first row shows
+    // Qt measures the row's tabs from in a plain editor. Qt parts a line
+    // into items (runs of one script and kind, a tab one of its own, at
+    // most kItemChars characters each) and measures a row's tabs from
+    // where the row starts in its first item, which it finds by taking as
+    // many glyphs off the item's start as the item has characters before
+    // the row: where those characters make fewer glyphs (a character of
+    // two units, a ligature), it takes some of the row's own first glyphs
+    // too. (0 where it takes more glyphs than the item has.)
+    qreal Lag(const QTextBlock& block) const
+    {
+        const PieceKeeper* keeper = FindKeeper(*document());
+        const qreal margin = document()->documentMargin();
+        // The line's text before the row and the row's own first part.
+        QString text;
+        int start = -1;  // the row's start in `text`
+        for (QTextBlock before = block; keeper != nullptr && keeper->Rest(before.blockNumber());) {
+            before = before.previous();
+            const QTextLayout* layout = before.layout();
+            text.prepend(before.text());
+            if (start < 0 && layout->lineCount() > 0) {
+                const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+                if (last.x() == margin)
+                    start = last.textStart();
+            } else if (start >= 0) {
+                start += static_cast<int>(before.text().size());
+            }
+            if (start >= 0 && (start > kItemChars * 64 || text.left(start).contains(u'\t')))
+                break;  // (far enough back for the item's start)
+        }
+        if (start < 0)
+            return 0;
+        const int row = start;
+        text += block.text().left(block.layout()->lineAt(0).textLength());
+        // The item's start: where a run of one script and kind begins, on
+        // by whole items.
+        const auto kind = [](char32_t c) {
+            return c == u'\t' || c == 0xFFFC                                     ? 2
+                   : c == QChar::LineSeparator || c == QChar::ParagraphSeparator ? 1
+                                                                                 : 0;
+        };
+        const auto script = [](char32_t c) {
+            const QChar::Script s = QChar::script(c);
+            const bool mark = (QChar::category(c) == QChar::Mark_NonSpacing ||
+                               QChar::category(c) == QChar::Mark_SpacingCombining ||
+                               QChar::category(c) == QChar::Mark_Enclosing);
+            return s <= QChar::Script_Common || mark ? QChar::Script_Unknown : s;
+        };
+        const auto at = [&text](int i, int& units) {
+            if (i > 0 && text[i].isLowSurrogate() && text[i - 1].isHighSurrogate()) {
+                units = 2;
+                return QChar::surrogateToUcs4(text[i - 1], text[i]);
+            }
+            units = 1;
+            return static_cast<char32_t>(text[i].unicode());
+        };
+        int units = 1;
+        if (row >= text.size() || kind(text[row].unicode()) != 0)
+            return 0;
+        int run = 0;
+        QChar::Script current = QChar::Script_Unknown;
+        int earliest = row;  // the run's first character of its script
+        for (int i = row - 1; i >= 0; i -= units) {
+            const char32_t c = at(i, units);
+            const int first = i - units + 1;
+            if (kind(c) != 0) {
+                run = first + units;
+                break;
+            }
+            const QChar::Script s = script(c);
+            if (s == QChar::Script_Unknown)
+                continue;
+            if (current == QChar::Script_Unknown || s == current) {
+                current = s;
+                earliest = first;
+                continue;
+            }
+            run = earliest;
+            break;
+        }
+        const int item = run + (row - run) / kItemChars * kItemChars;
+        const int taken = row - item;  // characters before the row
+        if (taken == 0)
+            return 0;
+        int end = row;
+        for (int units2 = 1; end < text.size() && end < item + kItemChars; end += units2) {
+            units2 = text[end].isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+            const char32_t c = units2 == 2 ? QChar::surrogateToUcs4(text[end], text[end + 1])
+                                           : static_cast<char32_t>(text[end].unicode());
+            const QChar::Script s = script(c);
+            if (kind(c) != 0 ||
+                (s != QChar::Script_Unknown && current != QChar::Script_Unknown && s != current))
+                break;
+            if (s != QChar::Script_Unknown)
+                current = s;
+        }
+        // The item's glyphs as Qt shapes it: the x the glyph as many
+        // glyphs on as `taken` starts at, less that of the row's start.
+        QTextLayout shaped(text.mid(item, end - item), document()->defaultFont(), paintDevice());
+        QTextOption option = document()->defaultTextOption();
+        option.setWrapMode(QTextOption::NoWrap);
+        shaped.setTextOption(option);
+        shaped.beginLayout();
+        QTextLine line = shaped.createLine();
+        line.setLineWidth(kUnbounded);
+        shaped.endLayout();
+        std::vector<qreal> glyphs;
+        for (const QGlyphRun& run : shaped.glyphRuns()) {
+            for (const QPointF& position : run.positions())
+                glyphs.push_back(position.x());
+        }
+        std::stable_sort(glyphs.begin(), glyphs.end());
+        if (taken > std::ssize(glyphs))
+            return 0;
+        const qreal skipped = taken == std::ssize(glyphs) ? line.naturalTextWidth()
+                                                          : glyphs[static_cast<std::size_t>(taken)];
+        return std::max<qreal>(0, skipped - line.cursorToX(taken));
+    }
+
+    static constexpr int kItemChars = 4096;  // Qt's longest item
 
 protected:
     void documentChanged(int from, int removed, int added) override
@@ -1539,7 +1669,12 @@ void NotesEdit::paintEvent(QPaintEvent* event)
         if (const QTextLayout* tabbed = TabbedLayout(*document(), block); tabbed != nullptr) {
             const QTextLine first = block.layout()->lineAt(0);
             const QPointF at(offset.x() + first.x(), offset.y() + first.y());
-            const QRectF row(at, QPointF(viewport()->width(), at.y() + first.height()));
+            // (To where Qt keeps the right margin clean.)
+            const qreal right =
+                offset.x() - document()->documentMargin() + cursorWidth() + 1 +
+                std::max<qreal>(viewport()->width(),
+                                document()->documentLayout()->documentSize().width());
+            const QRectF row(at, QPointF(right, at.y() + first.height()));
             const QRect whole = row.toAlignedRect();
             if (event->region().intersects(whole) && !event->region().contains(whole))
                 viewport()->update(whole);

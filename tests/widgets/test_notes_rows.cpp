@@ -444,10 +444,23 @@ QString TabbedWords(int n, std::initializer_list<int> tabs)
     return line;
 }
 
+// Such words with characters of two units `before` characters before the
+// first piece's edge and a tab `tab` characters after it.
+QString TwoUnitsBefore(std::initializer_list<int> before, int tab)
+{
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QString line = TabbedWords(70000, {tab});
+    for (const int at : before)
+        line.replace(kPiece - at, 2, face);
+    return line;
+}
+
 // Each place of the row an edge falls in, its later piece's part holding
 // tabs, where a plain editor shows it: the cursor's rectangle, a click at
 // it, Down from the row above and Up from the row below to it, and the
-// picture with a selection over the tabs and the cursor among them.
+// picture with a selection over the tabs and the cursor among them. Qt
+// measures such a row's tabs from the row's start, or (characters of two
+// units on the rows before) from a glyph or so into the row.
 TEST(NotesRowsTabs, PlacesAsInAPlainEditor)
 {
     const std::vector<LineCase> lines = {
@@ -455,6 +468,7 @@ TEST(NotesRowsTabs, PlacesAsInAPlainEditor)
         {"a tab a few characters after the edge", TabbedWords(70000, {3})},
         {"tabs after the edge, two in a row", TabbedWords(70000, {5, 6, 12})},
         {"a tab before the edge and after it", TabbedWords(70000, {-5, 4})},
+        {"characters of two units on the rows before", TwoUnitsBefore({200, 900}, 3)},
     };
     // (Widths at which the tabs are within the row, not past its end.)
     for (const LineCase& line : lines) {

@@ -2482,7 +2482,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, NotesPanelKeptSeeds, ::testing::Values(16031u, 1
 // shared the row before though its rest did not fit there (seed 28); a
 // tab in a later piece's part of a shared row showed and took clicks
 // measured to its stop from the piece's start, not the row's (seeds 2,
-// 26, 40). The other rows (6, 10, 38, 44, 50, 56, 58) failed on one or more of these
+// 26, 40), or from the row's start where Qt measures it from a glyph or so
+// into the row (a character of two units before the row: seed 14). The
+// other rows (6, 10, 38, 44, 50, 56, 58) failed on one or more of these
 // faults or on a click right of a piece's last row, where the line goes on
 // in the next piece's row or the row's later part holds only blanks, that
 // went to the piece's end instead of the row's.
@@ -2499,7 +2501,7 @@ TEST_P(NotesPanelWrappedSeeds, RandomEditsAndClicksAsInAPlainEditor)
 // (Each row runs in a ctest entry of its own: tests/CMakeLists.txt counts
 // them.)
 INSTANTIATE_TEST_SUITE_P(Seeds, NotesPanelWrappedSeeds,
-                         ::testing::Values(2u, 6u, 10u, 12u, 18u, 20u, 24u, 26u, 28u, 30u, 32u, 34u,
-                                           36u, 38u, 40u, 44u, 50u, 52u, 56u, 58u));
+                         ::testing::Values(2u, 6u, 10u, 12u, 14u, 18u, 20u, 24u, 26u, 28u, 30u, 32u,
+                                           34u, 36u, 38u, 40u, 44u, 50u, 52u, 56u, 58u));
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDropEvent>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -542,6 +544,208 @@ public:
         return shares;
     }
 
+    // Where `block`'s first row goes on the row of the block before and
+    // holds a tab: that part of the row laid out alone as it shows, one
+    // line at x 0, else none. Qt measures a line's tab to its stop from
+    // the line's own start, whatever its x (the line of the block shows
+    // and hit-tests its tabs so), and a plain editor from the row's start:
+    // the part's own layout has stops offset by where the part starts.
+    const QTextLayout* TabbedRow(const QTextBlock& block) const
+    {
+        if (!Shares(block))
+            return nullptr;
+        const Shape* shape = ShapeOf(block);
+        const QTextLine first = block.layout()->lineAt(0);
+        if (shape == nullptr || first.x() != shape->from)
+            return nullptr;
+        // (A part of only blanks hangs past the row's end: no place of it
+        // shows otherwise.)
+        const QString text = block.text().left(first.textStart() + first.textLength());
+        if (!text.contains(u'\t') || first.naturalTextWidth() <= 0)
+            return nullptr;
+        if (shape->tabbed != nullptr && shape->tabbedFrom == shape->from &&
+            shape->tabbed->text().chopped(1) == text)
+            return shape->tabbed.get();
+        QTextOption option = document()->defaultTextOption();
+        option.setWrapMode(QTextOption::NoWrap);
+        const QFont font = document()->defaultFont();
+        // The stops' distance as shown (Qt scales the option's by the
+        // paint device's resolution, the stop list too): a tab's width
+        // from x 0.
+        QTextLayout grid(QStringLiteral("\t"), font, paintDevice());
+        grid.setTextOption(option);
+        grid.beginLayout();
+        grid.createLine().setLineWidth(kUnbounded);
+        grid.endLayout();
+        const qreal stop = grid.lineAt(0).cursorToX(1);
+        const qreal distance = option.tabStopDistance() > 0 ? option.tabStopDistance() : 80;
+        if (!(stop > 0))
+            return nullptr;
+        // The row's stops from the part's start (`x0` of the row) to past
+        // the row's end (blanks hang past it): Qt takes the first one past
+        // a tab's x in the line, and past the last goes on by its own grid.
+        const auto stops = [&](qreal x0) {
+            QList<QTextOption::Tab> tabs;
+            for (qreal k = std::floor(x0 / stop) + 1;
+                 k * stop - x0 <= Available() + 2 * stop && tabs.size() < kTabStops; ++k)
+                tabs.append(
+                    QTextOption::Tab((k * stop - x0) * distance / stop, QTextOption::LeftTab));
+            return tabs;
+        };
+        // The part in the row's width left, laid out as the row (a tab to
+        // its stop from the row's start, blanks past the row's end hanging
+        // as in the row), else in one line whole; shown as Qt shows the row
+        // (see Lag). (A line separator after the text: the line is no
+        // layout's last, as the row is none in a plain editor, which paints
+        // a selection going on past the row's end over the rest of the row.)
+        const qreal x0 = shape->from - document()->documentMargin();
+        auto layout =
+            std::make_shared<QTextLayout>(text + QChar(QChar::LineSeparator), font, paintDevice());
+        layout->setCacheEnabled(true);  // (hit tests ask for many places)
+        option.setTabs(stops(x0));
+        for (const qreal width : {first.width(), kUnbounded}) {
+            option.setWrapMode(width < kUnbounded ? document()->defaultTextOption().wrapMode()
+                                                  : QTextOption::NoWrap);
+            layout->setTextOption(option);
+            layout->beginLayout();
+            for (QTextLine line = layout->createLine(); line.isValid();
+                 line = layout->createLine()) {
+                line.setLeadingIncluded(true);
+                line.setLineWidth(line.lineNumber() == 0 ? width : kUnbounded);
+            }
+            layout->endLayout();
+            if (layout->lineAt(0).textLength() >= text.size())
+                break;
+        }
+        option.setTabs(stops(x0 - Lag(block)));
+        layout->setTextOption(option);
+        shape->tabbed = std::move(layout);
+        shape->tabbedFrom = shape->from;
+        return shape->tabbed.get();
+    }
+
+private:
+    // How much less than the row's text before `block`'s first row shows
+    // Qt measures the row's tabs from in a plain editor. Qt parts a line
+    // into items (runs of one script and kind, a tab one of its own, at
+    // most kItemChars characters each) and measures a row's tabs from
+    // where the row starts in its first item, which it finds by taking as
+    // many glyphs off the item's start as the item has characters before
+    // the row: where those characters make fewer glyphs (a character of
+    // two units, a ligature), it takes some of the row's own first glyphs
+    // too. (0 where it takes more glyphs than the item has.)
+    qreal Lag(const QTextBlock& block) const
+    {
+        const PieceKeeper* keeper = FindKeeper(*document());
+        const qreal margin = document()->documentMargin();
+        // The line's text before the row and the row's own first part.
+        QString text;
+        int start = -1;  // the row's start in `text`
+        for (QTextBlock before = block; keeper != nullptr && keeper->Rest(before.blockNumber());) {
+            before = before.previous();
+            const QTextLayout* layout = before.layout();
+            text.prepend(before.text());
+            if (start < 0 && layout->lineCount() > 0) {
+                const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+                if (last.x() == margin)
+                    start = last.textStart();
+            } else if (start >= 0) {
+                start += static_cast<int>(before.text().size());
+            }
+            if (start >= 0 && (start > kItemChars * 64 || text.left(start).contains(u'\t')))
+                break;  // (far enough back for the item's start)
+        }
+        if (start < 0)
+            return 0;
+        const int row = start;
+        text += block.text().left(block.layout()->lineAt(0).textLength());
+        // The item's start: where a run of one script and kind begins, on
+        // by whole items.
+        const auto kind = [](char32_t c) {
+            return c == u'\t' || c == 0xFFFC                                     ? 2
+                   : c == QChar::LineSeparator || c == QChar::ParagraphSeparator ? 1
+                                                                                 : 0;
+        };
+        const auto script = [](char32_t c) {
+            const QChar::Script s = QChar::script(c);
+            const bool mark = (QChar::category(c) == QChar::Mark_NonSpacing ||
+                               QChar::category(c) == QChar::Mark_SpacingCombining ||
+                               QChar::category(c) == QChar::Mark_Enclosing);
+            return s <= QChar::Script_Common || mark ? QChar::Script_Unknown : s;
+        };
+        const auto at = [&text](int i, int& units) {
+            if (i > 0 && text[i].isLowSurrogate() && text[i - 1].isHighSurrogate()) {
+                units = 2;
+                return QChar::surrogateToUcs4(text[i - 1], text[i]);
+            }
+            units = 1;
+            return static_cast<char32_t>(text[i].unicode());
+        };
+        int units = 1;
+        if (row >= text.size() || kind(text[row].unicode()) != 0)
+            return 0;
+        int run = 0;
+        QChar::Script current = QChar::Script_Unknown;
+        int earliest = row;  // the run's first character of its script
+        for (int i = row - 1; i >= 0; i -= units) {
+            const char32_t c = at(i, units);
+            const int first = i - units + 1;
+            if (kind(c) != 0) {
+                run = first + units;
+                break;
+            }
+            const QChar::Script s = script(c);
+            if (s == QChar::Script_Unknown)
+                continue;
+            if (current == QChar::Script_Unknown || s == current) {
+                current = s;
+                earliest = first;
+                continue;
+            }
+            run = earliest;
+            break;
+        }
+        const int item = run + (row - run) / kItemChars * kItemChars;
+        const int taken = row - item;  // characters before the row
+        if (taken == 0)
+            return 0;
+        int end = row;
+        for (int units2 = 1; end < text.size() && end < item + kItemChars; end += units2) {
+            units2 = text[end].isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+            const char32_t c = units2 == 2 ? QChar::surrogateToUcs4(text[end], text[end + 1])
+                                           : static_cast<char32_t>(text[end].unicode());
+            const QChar::Script s = script(c);
+            if (kind(c) != 0 ||
+                (s != QChar::Script_Unknown && current != QChar::Script_Unknown && s != current))
+                break;
+            if (s != QChar::Script_Unknown)
+                current = s;
+        }
+        // The item's glyphs as Qt shapes it: the x the glyph as many
+        // glyphs on as `taken` starts at, less that of the row's start.
+        QTextLayout shaped(text.mid(item, end - item), document()->defaultFont(), paintDevice());
+        QTextOption option = document()->defaultTextOption();
+        option.setWrapMode(QTextOption::NoWrap);
+        shaped.setTextOption(option);
+        shaped.beginLayout();
+        QTextLine line = shaped.createLine();
+        line.setLineWidth(kUnbounded);
+        shaped.endLayout();
+        std::vector<qreal> glyphs;
+        for (const QGlyphRun& run : shaped.glyphRuns()) {
+            for (const QPointF& position : run.positions())
+                glyphs.push_back(position.x());
+        }
+        std::stable_sort(glyphs.begin(), glyphs.end());
+        if (taken > std::ssize(glyphs))
+            return 0;
+        const qreal skipped = taken == std::ssize(glyphs) ? line.naturalTextWidth()
+                                                          : glyphs[static_cast<std::size_t>(taken)];
+        return std::max<qreal>(0, skipped - line.cursorToX(taken));
+    }
+
+    static constexpr int kItemChars = 4096;  // Qt's longest item
+
 protected:
     void documentChanged(int from, int removed, int added) override
     {
@@ -586,7 +790,13 @@ private:
         int cut = -1;    // where the last row was made to end (-1: not)
         qreal end = 0;   // the x at which the text ends, on its last row
         qreal laid = 0;  // the x from the row's start at which it ends as laid out
+        // The first row's part as it shows where it holds a tab (see
+        // TabbedRow), laid out for a row's part from `tabbedFrom`.
+        mutable std::shared_ptr<QTextLayout> tabbed;
+        mutable qreal tabbedFrom = -1;
     };
+
+    static constexpr int kTabStops = 512;  // stops a row's part is given, at most
 
     // The width Qt lays the text out in (its rows' width): the first
     // block's, which never goes on a row of another.
@@ -1042,6 +1252,47 @@ const RowsLayout* RowsOf(const QTextDocument& document)
     return dynamic_cast<const RowsLayout*>(document.documentLayout());
 }
 
+// The part of a row `block`'s first row is, where it goes on the row of
+// the block before and holds a tab, laid out as it shows (see
+// RowsLayout::TabbedRow); else none.
+const QTextLayout* TabbedLayout(const QTextDocument& document, const QTextBlock& block)
+{
+    const RowsLayout* rows = RowsOf(document);
+    return rows != nullptr && block.isValid() && rows->Chains() ? rows->TabbedRow(block) : nullptr;
+}
+
+// Its line, at x 0 (none: an invalid line).
+QTextLine TabbedLine(const QTextDocument& document, const QTextBlock& block)
+{
+    const QTextLayout* layout = TabbedLayout(document, block);
+    return layout != nullptr ? layout->lineAt(0) : QTextLine();
+}
+
+// The x of `block`'s position `at` in the block's layout, as it shows.
+qreal ShownX(const QTextDocument& document, const QTextBlock& block, int at)
+{
+    const QTextLine tabbed = TabbedLine(document, block);
+    const QTextLine row = block.layout()->lineForTextPosition(at);
+    if (!row.isValid())
+        return 0;
+    if (tabbed.isValid() && row.lineNumber() == 0)
+        return row.x() + tabbed.cursorToX(at);
+    return row.cursorToX(at);
+}
+
+// The place of `block` at x `x` of its layout on its first row, a part
+// of the row of the block before with a tab (`tabbed`, its TabbedLine),
+// as a plain editor finds it within the row: by the part as it shows,
+// and right of its text as laid out (its blanks at the row's end left
+// out) at the row's end as Qt puts it there.
+int TabbedHit(const QTextBlock& block, const QTextLine& tabbed, qreal x)
+{
+    const QTextLine first = block.layout()->lineAt(0);
+    if (x - first.x() < first.naturalTextWidth())
+        return tabbed.xToCursor(std::max<qreal>(0, x - first.x()));
+    return first.xToCursor(first.x() + std::max(first.width(), first.naturalTextWidth()) + 1);
+}
+
 // Calls visit(block, rest) for the blocks of the document in order, until
 // it returns false; `rest` tells that the block goes on the line of the
 // block before.
@@ -1208,7 +1459,19 @@ void NotesEdit::resizeEvent(QResizeEvent* event)
 
 int NotesEdit::HitPosition(const QPoint& point) const
 {
-    const int own = cursorForPosition(point).position();
+    int own = cursorForPosition(point).position();
+    if (const QTextBlock owner = document()->findBlock(own); !dropping_) {
+        // Qt hit-tests a row's part a piece goes on with a tab by the tab
+        // as measured from the piece's start: the part as it shows.
+        if (const QTextLine tabbed = TabbedLine(*document(), owner); tabbed.isValid()) {
+            const QTextLine first = owner.layout()->lineAt(0);
+            const QRectF geometry = blockBoundingGeometry(owner).translated(contentOffset());
+            const qreal top = geometry.top() + first.y();
+            const qreal x = point.x() - geometry.left();
+            if (point.y() >= top && point.y() < top + first.height() && x >= first.x())
+                own = owner.position() + TabbedHit(owner, tabbed, x);
+        }
+    }
     int hit = own;
     const RowsLayout* rows = RowsOf(*document());
     if (rows == nullptr)
@@ -1396,6 +1659,46 @@ void NotesEdit::paintEvent(QPaintEvent* event)
         }
         offset.ry() += height;
     }
+    // Qt shows a row's part a piece goes on with a tab by the tab's width
+    // from the piece's start: that part is painted again as it shows, the
+    // piece before's part of the row over it (a character may reach over
+    // the edge). A change Qt repaints part of it for (the cursor, the
+    // selection, as Qt places them) repaints it whole.
+    offset = contentOffset();
+    for (QTextBlock block = top; block.isValid() && offset.y() <= area.bottom();
+         block = block.next()) {
+        const qreal height = blockBoundingRect(block).height();
+        if (const QTextLayout* tabbed = TabbedLayout(*document(), block); tabbed != nullptr) {
+            const QTextLine first = block.layout()->lineAt(0);
+            const QPointF at(offset.x() + first.x(), offset.y() + first.y());
+            // (To where Qt keeps the right margin clean.)
+            const qreal right =
+                offset.x() - document()->documentMargin() + cursorWidth() + 1 +
+                std::max<qreal>(viewport()->width(),
+                                document()->documentLayout()->documentSize().width());
+            const QRectF row(at, QPointF(right, at.y() + first.height()));
+            const QRect whole = row.toAlignedRect();
+            if (event->region().intersects(whole) && !event->region().contains(whole))
+                viewport()->update(whole);
+            const QRectF clip = row.intersected(area);
+            if (!clip.isEmpty()) {
+                painter.setClipRect(clip);
+                painter.fillRect(clip, palette().brush(QPalette::Base));
+                const QTextBlock before = block.previous();
+                const QTextLayout* earlier = before.layout();
+                const QTextLine last = earlier->lineAt(earlier->lineCount() - 1);
+                paint(before, QPointF(offset.x(), at.y() - last.y()), clip, TextLength(before));
+                painter.setClipRect(clip);
+                const int end = first.textStart() + first.textLength();
+                tabbed->draw(&painter, at, SelectionsIn(context.selections, block, end + 1), clip);
+                const int place = context.cursorPosition - block.position();
+                if (cursorShown && place >= 0 && place <= end &&
+                    block.layout()->lineForTextPosition(place).lineNumber() == 0)
+                    tabbed->drawCursor(&painter, at, place, cursorWidth());
+            }
+        }
+        offset.ry() += height;
+    }
     // Qt paints from the block at the view's top on: where its first row
     // is the last one of the block before, that block's part of it too.
     if (!rows->Shares(top))
@@ -1474,6 +1777,20 @@ bool NotesEdit::RowKey(const QKeyEvent& event)
         const QTextCursor::MoveOperation op = up ? QTextCursor::Up : QTextCursor::Down;
         const int from = cursorRect(cursor).top();
         QTextCursor probe = cursor;
+        // Qt keeps the x of the place it set the cursor at (as the block's
+        // line has it; on a row's part with a tab, the x the place shows
+        // at), or of the step before; it tells whole pixels of it.
+        const QTextLine tabbedHere =
+            line.lineNumber() == 0 ? TabbedLine(*document(), block) : QTextLine();
+        const int at = cursor.positionInBlock();
+        const qreal own = line.cursorToX(at);
+        const bool fresh =
+            cursor.verticalMovementX() < 0 || cursor.verticalMovementX() == static_cast<int>(own);
+        const qreal goal = !fresh                 ? cursor.verticalMovementX()
+                           : tabbedHere.isValid() ? line.x() + tabbedHere.cursorToX(at)
+                                                  : own;
+        if (tabbedHere.isValid() && fresh)
+            probe.setVerticalMovementX(static_cast<int>(goal));
         int row = from;
         do {
             if (!probe.movePosition(op, mode))
@@ -1498,6 +1815,18 @@ bool NotesEdit::RowKey(const QKeyEvent& event)
                 cursor = place;
                 break;
             }
+        }
+        // On a row's part with a tab the place as the part shows (Qt's step
+        // finds it by the block's line), and from one by the x the place
+        // showed at.
+        const QTextBlock in = cursor.block();
+        const QTextLine part = in.layout()->lineForTextPosition(cursor.positionInBlock());
+        const QTextLine tabbed = part.lineNumber() == 0 ? TabbedLine(*document(), in) : QTextLine();
+        if (tabbed.isValid() || (tabbedHere.isValid() && fresh)) {
+            cursor.setPosition(in.position() + (tabbed.isValid() ? TabbedHit(in, tabbed, goal)
+                                                                 : part.xToCursor(goal)),
+                               mode);
+            cursor.setVerticalMovementX(static_cast<int>(goal));
         }
     }
     setTextCursor(cursor);
@@ -2049,8 +2378,20 @@ qreal NotesEdit::XOf(int position) const
     const int at = position - block.position();
     // (The block's geometry lays it out where it was not yet.)
     const qreal left = blockBoundingGeometry(block).translated(contentOffset()).left();
-    const QTextLine row = block.layout()->lineForTextPosition(at);
-    return left + (row.isValid() ? row.cursorToX(at) : 0.0);
+    return left + ShownX(*document(), block, at);
+}
+
+QRect NotesEdit::PlaceRect(const QTextCursor& cursor) const
+{
+    QRect rect = cursorRect(cursor);
+    const QTextBlock block = cursor.block();
+    const int at = cursor.positionInBlock();
+    if (const QTextLine tabbed = TabbedLine(*document(), block); tabbed.isValid()) {
+        const QTextLine row = block.layout()->lineForTextPosition(at);
+        if (row.isValid() && row.lineNumber() == 0)
+            rect.translate(qRound(row.x() + tabbed.cursorToX(at)) - qRound(row.cursorToX(at)), 0);
+    }
+    return rect;
 }
 
 qreal NotesEdit::LineX(int position) const

@@ -60,6 +60,12 @@ public:
     // drag carries.
     QMimeData* createMimeDataFromSelection() const override;
 
+    // The rectangle of the viewport at which `cursor`'s place shows: Qt's
+    // cursorRect, but on a row's part a piece goes on with a tab at the
+    // place's x as the part shows (Qt's measures the tab from the piece's
+    // start; see the document's layout).
+    QRect PlaceRect(const QTextCursor& cursor) const;
+
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     // Replaces the selection with the text, its lines longer than a piece

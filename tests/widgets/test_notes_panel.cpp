@@ -191,15 +191,21 @@ QPoint PointIn(QPlainTextEdit& editor, int position)
 {
     QTextCursor cursor(editor.document());
     cursor.setPosition(position);
+    // The panel's place as it shows it (Qt's cursorRect measures a tab on
+    // a row's part a piece goes on from the piece's start).
+    const auto shown = [&editor, &cursor] {
+        auto* notes = qobject_cast<notespanel::NotesEdit*>(&editor);
+        return notes != nullptr ? notes->PlaceRect(cursor) : editor.cursorRect(cursor);
+    };
     if (editor.lineWrapMode() != QPlainTextEdit::NoWrap) {
         ShowRowIn(editor, position, 3);
-        const QRect rect = editor.cursorRect(cursor);
+        const QRect rect = shown();
         return {rect.x(), rect.center().y()};
     }
     editor.verticalScrollBar()->setValue(std::max(0, cursor.blockNumber() - 1));
     QScrollBar* bar = editor.horizontalScrollBar();
-    bar->setValue(bar->value() + editor.cursorRect(cursor).x() - editor.viewport()->width() / 2);
-    const QRect rect = editor.cursorRect(cursor);
+    bar->setValue(bar->value() + shown().x() - editor.viewport()->width() / 2);
+    const QRect rect = shown();
     return {rect.x(), rect.center().y()};
 }
 
@@ -2473,7 +2479,11 @@ INSTANTIATE_TEST_SUITE_P(Seeds, NotesPanelKeptSeeds, ::testing::Values(16031u, 1
 // digit), or after spaces a piece starts with (seeds 12, 18, 52); a double
 // click where there is no word kept the word Qt's press had taken at
 // another place (seed 30); a word over a short piece (an edit's leftover)
-// shared the row before though its rest did not fit there (seed 28). The
+// shared the row before though its rest did not fit there (seed 28); a
+// tab in a later piece's part of a shared row showed and took clicks
+// measured to its stop from the piece's start, not the row's (seeds 2,
+// 26, 40), or from the row's start where Qt measures it from a glyph or so
+// into the row (a character of two units before the row: seed 14). The
 // other rows (6, 10, 38, 44, 50, 56, 58) failed on one or more of these
 // faults or on a click right of a piece's last row, where the line goes on
 // in the next piece's row or the row's later part holds only blanks, that
@@ -2491,7 +2501,7 @@ TEST_P(NotesPanelWrappedSeeds, RandomEditsAndClicksAsInAPlainEditor)
 // (Each row runs in a ctest entry of its own: tests/CMakeLists.txt counts
 // them.)
 INSTANTIATE_TEST_SUITE_P(Seeds, NotesPanelWrappedSeeds,
-                         ::testing::Values(6u, 10u, 12u, 18u, 20u, 24u, 28u, 30u, 32u, 34u, 36u,
-                                           38u, 44u, 50u, 52u, 56u, 58u));
+                         ::testing::Values(2u, 6u, 10u, 12u, 14u, 18u, 20u, 24u, 26u, 28u, 30u, 32u,
+                                           34u, 36u, 38u, 40u, 44u, 50u, 52u, 56u, 58u));
 
 }  // namespace

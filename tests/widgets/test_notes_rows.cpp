@@ -431,6 +431,109 @@ TEST(NotesRowsTabs, ClicksRightOfTheRowAsInAPlainEditor)
     }
 }
 
+// Words of letters a ligature never joins (no "f", "i" or "l": where a
+// row's first characters take fewer glyphs than characters, Qt measures
+// its tabs from elsewhere), `n` characters, with tabs at the places
+// `tabs` from the first piece's edge.
+QString TabbedWords(int n, std::initializer_list<int> tabs)
+{
+    static const QString kLetters = QStringLiteral("abcdeghjkmnopqrstuvwxyz");
+    QString line(n, Qt::Uninitialized);
+    for (int i = 0; i < n; ++i)
+        line[i] = i % 7 == 6 ? QChar(u' ') : kLetters[i / 7 % kLetters.size()];
+    for (const int at : tabs)
+        line[kPiece + at] = u'\t';
+    return line;
+}
+
+// Such words with characters of two units `before` characters before the
+// first piece's edge and a tab `tab` characters after it.
+QString TwoUnitsBefore(std::initializer_list<int> before, int tab)
+{
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QString line = TabbedWords(70000, {tab});
+    for (const int at : before)
+        line.replace(kPiece - at, 2, face);
+    return line;
+}
+
+// Each place of the row an edge falls in, its later piece's part holding
+// tabs, where a plain editor shows it: the cursor's rectangle, a click at
+// it, Down from the row above and Up from the row below to it, and the
+// picture with a selection over the tabs and the cursor among them. Qt
+// measures such a row's tabs from the row's start, or (characters of two
+// units on the rows before) from a glyph or so into the row.
+TEST(NotesRowsTabs, PlacesAsInAPlainEditor)
+{
+    const std::vector<LineCase> lines = {
+        {"a tab right after the edge", TabbedWords(70000, {0})},
+        {"a tab a few characters after the edge", TabbedWords(70000, {3})},
+        {"tabs after the edge, two in a row", TabbedWords(70000, {5, 6, 12})},
+        {"a tab before the edge and after it", TabbedWords(70000, {-5, 4})},
+        {"characters of two units on the rows before", TwoUnitsBefore({200, 900}, 3)},
+    };
+    // (Widths at which the tabs are within the row, not past its end.)
+    for (const LineCase& line : lines) {
+        for (const Size size : {kSizes[0], kSizes[1], kSizes[2]}) {
+            SCOPED_TRACE(Name(line, size));
+            Pair pair({line.line}, size);
+            const int edge = pair.Edges().front();
+            pair.ShowRow(edge);
+            const QRect row = pair.PlainRect(edge);
+            const auto panelRect = [&pair](int at) {
+                QTextCursor cursor(pair.Panel().document());
+                cursor.setPosition(pair.PanelPosition(at));
+                return pair.Panel().PlaceRect(cursor);
+            };
+            std::vector<int> places;
+            for (int at = edge - 40; at <= edge + 60; ++at) {
+                if (pair.PlainRect(at).y() == row.y())
+                    places.push_back(at);
+            }
+            for (const int at : places)
+                ASSERT_EQ(panelRect(at), pair.PlainRect(at)) << "offset " << at;
+            for (const int at : places) {
+                pair.ShowRow(edge);
+                const QRect shown = pair.PlainRect(at);
+                for (const int dy : {0, -row.height(), row.height()}) {
+                    const QPoint point(shown.x() + 1, shown.center().y() + dy);
+                    for (QPlainTextEdit* e :
+                         {static_cast<QPlainTextEdit*>(&pair.Panel()), &pair.Plain()}) {
+                        QTest::mouseClick(e->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+                        if (dy != 0)
+                            QTest::keyClick(e, dy < 0 ? Qt::Key_Down : Qt::Key_Up);
+                    }
+                    ASSERT_EQ(pair.Offset(pair.Panel().textCursor().position()),
+                              pair.Plain().textCursor().position())
+                        << (dy == 0  ? "a click at "
+                            : dy < 0 ? "Down to "
+                                     : "Up to ")
+                        << at;
+                }
+            }
+            // (Each editor's window active in turn: it shows its cursor.)
+            pair.ShowRow(edge);
+            std::vector<QImage> pictures;
+            for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&pair.Panel()), &pair.Plain()}) {
+                e->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+                e->setFocus();
+                for (const int at : {edge - 8, edge + 7}) {
+                    const QRect place = pair.PlainRect(at);
+                    QTest::mouseClick(e->viewport(), Qt::LeftButton,
+                                      at > edge ? Qt::ShiftModifier : Qt::NoModifier,
+                                      {place.x(), place.center().y()});
+                }
+                pictures.push_back(e->viewport()->grab().toImage());
+            }
+            ASSERT_EQ(pair.Offset(pair.Panel().textCursor().position()),
+                      pair.Plain().textCursor().position());
+            EXPECT_EQ(Differences(pictures[0], pictures[1], 0, pair.PanelRect(edge)), 0)
+                << "the panel shows other pixels than the plain editor";
+        }
+    }
+}
+
 // (The pictures without a selection: where a row breaks in a word, a
 // selection's end may fall a pixel column aside at a fraction of a pixel.)
 TEST(NotesRowsLongWords, AsAPlainEditorLaysTheLineOut)

@@ -171,16 +171,21 @@ bool WithinPair(const QString& text, int at)
 // Scrolls `editor` (wrapped) so that the row of its position `position`
 // is row `row` of the view (as far as the scroll bar goes), as a user
 // brings it there by the scroll bar. Qt's scroll bar counts rows, a block
-// not yet laid out as one: the block and the one above are laid out first.
+// not yet laid out as one: the block and those above it that the view's
+// rows above the place reach are laid out first (a block at the view's
+// top that is not would show its many rows once laid out, the place far
+// below the view).
 void ShowRowIn(QPlainTextEdit& editor, int position, int row)
 {
     QTextDocument& document = *editor.document();
     const QTextBlock block = document.findBlock(position);
-    for (const QTextBlock& b : {block.previous(), block}) {
-        if (b.isValid())
-            document.documentLayout()->blockBoundingRect(b);  // lays the block out
-    }
+    document.documentLayout()->blockBoundingRect(block);  // lays the block out
     const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+    int above = line.isValid() ? line.lineNumber() : 0;  // rows above the place's, laid out
+    for (QTextBlock b = block.previous(); b.isValid() && above <= row; b = b.previous()) {
+        document.documentLayout()->blockBoundingRect(b);
+        above += b.lineCount();
+    }
     editor.verticalScrollBar()->setValue(block.firstLineNumber() +
                                          (line.isValid() ? line.lineNumber() : 0) - row);
 }
@@ -2487,7 +2492,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, NotesPanelKeptSeeds, ::testing::Values(16031u, 1
 // other rows (6, 10, 38, 44, 50, 56, 58) failed on one or more of these
 // faults or on a click right of a piece's last row, where the line goes on
 // in the next piece's row or the row's later part holds only blanks, that
-// went to the piece's end instead of the row's.
+// went to the piece's end instead of the row's. Row 42 failed on the
+// model's own fault: its gesture in the plain editor pointed far below the
+// view where the rows above the place reached a line not yet laid out.
 class NotesPanelWrappedSeeds : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(NotesPanelWrappedSeeds, RandomEditsAndClicksAsInAPlainEditor)
@@ -2502,6 +2509,69 @@ TEST_P(NotesPanelWrappedSeeds, RandomEditsAndClicksAsInAPlainEditor)
 // them.)
 INSTANTIATE_TEST_SUITE_P(Seeds, NotesPanelWrappedSeeds,
                          ::testing::Values(2u, 6u, 10u, 12u, 14u, 18u, 20u, 24u, 26u, 28u, 30u, 32u,
-                                           34u, 36u, 38u, 40u, 44u, 50u, 52u, 56u, 58u));
+                                           34u, 36u, 38u, 40u, 42u, 44u, 50u, 52u, 56u, 58u));
+
+// Where the model points at a place of a wrapped editor (PointIn): on the
+// place's row, in the view, in a plain editor and in the panel alike,
+// where the rows above it reach a line not yet laid out (Qt counts it as
+// one row until it shows: once laid out at the view's top, its many rows
+// would put the place far below the view, and a gesture there would go
+// to another row).
+struct PointCase {
+    const char* name;
+    int line;    // the place's line (after the short lines above)
+    int column;  // and its column
+    QStringList lines;
+};
+
+TEST(NotesModelPoints, OnThePlacesRowInTheView)
+{
+    // Short lines fill the view's first rows and its last (which Qt lays
+    // out for the scroll bar's range), so that the long line is not laid
+    // out until the model's scroll.
+    QStringList top;
+    for (int i = 0; i < 40; ++i)
+        top << QStringLiteral("a short line");
+    const QString many = EightLetterWords(70000);
+    const PointCase cases[] = {
+        {"below an empty line under a long line", 2, 0, {many, QString(), kShort}},
+        {"below two empty lines under a long line", 3, 0, {many, QString(), QString(), kShort}},
+        {"on a line's second row under a long line", 1, 120, {many, EightLetterWords(150)}},
+        {"within a long line", 0, 30000, {many, kShort}},
+    };
+    for (const PointCase& c : cases) {
+        for (const bool panel : {false, true}) {
+            SCOPED_TRACE(Say(c.name, panel ? ", the panel" : ", a plain editor"));
+            const QStringList lines = top + c.lines + top;
+            const QString text = lines.join(u'\n');
+            std::unique_ptr<QPlainTextEdit> editor;
+            if (panel)
+                editor = std::make_unique<notespanel::NotesEdit>();
+            else
+                editor = std::make_unique<QPlainTextEdit>();
+            editor->resize(640, 320);
+            editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            if (panel)
+                notespanel::ShowLines(*editor, lines);
+            else
+                editor->setPlainText(text);
+            editor->show();
+            QCoreApplication::processEvents();
+            std::vector<BlockSpan> spans;
+            ASSERT_TRUE(SpansOf(*editor, text, spans));
+            const int at = static_cast<int>(top.join(u'\n').size()) + 1 + c.column +
+                           static_cast<int>(c.lines.mid(0, c.line).join(u'\n').size()) +
+                           (c.line > 0 ? 1 : 0);
+            const int position = PanelPosition(spans, at, false);
+            const QPoint point = PointIn(*editor, position);
+            EXPECT_TRUE(editor->viewport()->rect().contains(point))
+                << "at " << point.x() << "," << point.y();
+            // (A pixel into the character after the place, as the gestures
+            // point.)
+            EXPECT_EQ(editor->cursorForPosition(point + QPoint(1, 0)).position(), position);
+        }
+    }
+}
 
 }  // namespace

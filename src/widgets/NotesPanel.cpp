@@ -548,7 +548,9 @@ protected:
         // laid out anew.
         QTextDocument& document = *this->document();
         QTextBlock block = document.findBlock(from);
-        const QTextBlock last = document.findBlock(std::max(0, from + removed + added - 1));
+        QTextBlock last = document.findBlock(std::max(0, from + removed + added - 1));
+        if (!last.isValid())
+            last = document.lastBlock();  // (Qt's report may reach past the text's end)
         if (block.previous().isValid())
             block = block.previous();
         bool chained = false;

@@ -1024,5 +1024,76 @@ TEST(NotesRowsShortPieces, AsAPlainEditorLaysTheLineOut)
     }
 }
 
+// Lays out every block of `editor`, as the view's walks over the text do.
+void LayOutAll(QPlainTextEdit& editor)
+{
+    QCoreApplication::processEvents();
+    for (QTextBlock b = editor.document()->begin(); b.isValid(); b = b.next())
+        editor.document()->documentLayout()->blockBoundingRect(b);
+}
+
+// Typing in a line's full last piece, laid out before, makes it longer
+// than a piece: the keeper cuts its last characters off into a piece of
+// their own in the same edit, which Qt reports as a change reaching past
+// the text's end. The piece starts a row (after a line separator), so Qt's
+// own layout of it, made anew, has as many rows as before. The rows after
+// the edit as a plain editor lays the line out: the piece's last row ends
+// where its text now does, and the new piece goes on there.
+TEST(NotesRowsEdits, TypingThatCutsAPieceAsAPlainEditor)
+{
+    const struct {
+        const char* name;
+        int before;  // where the text is typed: characters before the piece's end
+        QString typed;
+        QString after;  // the lines after the line
+    } edits[] = {
+        {"two characters typed far from the piece's end", 18000, QStringLiteral("xy"), {}},
+        {"a character typed on the piece's last rows", 50, QStringLiteral("x"), {}},
+        {"a word typed, a short line after", 9000, QStringLiteral("abcd "),
+         QStringLiteral("\nthe last line")},
+    };
+    for (const auto& edit : edits) {
+        for (const Size size : kSizes) {
+            SCOPED_TRACE(std::string(edit.name) + " at " + std::to_string(size.width) + "x" +
+                         std::to_string(size.height));
+            QString line = Words(2 * kPiece, 5);
+            line[kPiece - 1] = QChar::LineSeparator;
+            const int at = 2 * kPiece - edit.before;
+            QString typed = line;
+            typed.insert(at, edit.typed);
+            // Both shown the line as it was, laid out, and typed in; the
+            // pair's places are those of the line as typed.
+            Pair pair(QString(typed + edit.after).split(u'\n'), size);
+            pair.Plain().setPlainText(line + edit.after);
+            notespanel::ShowLines(pair.Panel(), QString(line + edit.after).split(u'\n'));
+            for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&pair.Panel()), &pair.Plain()})
+                LayOutAll(*e);
+            for (const auto& [e, position] :
+                 {std::pair<QPlainTextEdit*, int>{&pair.Panel(), at + 1},  // (an edge before)
+                  std::pair<QPlainTextEdit*, int>{&pair.Plain(), at}}) {
+                QTextCursor cursor(e->document());
+                cursor.setPosition(position);
+                e->setTextCursor(cursor);
+                QTest::keyClicks(e, edit.typed);
+                LayOutAll(*e);
+            }
+            // (The line separator reads back as a line end.)
+            ASSERT_EQ(
+                notespanel::Lines(pair.Panel()),
+                QString(typed + edit.after).replace(QChar::LineSeparator, u'\n').split(u'\n'));
+            ASSERT_EQ(pair.Panel().document()->blockCount(),
+                      pair.Plain().document()->blockCount() + 2);
+            EXPECT_EQ(pair.Panel().document()->lineCount(), pair.Plain().document()->lineCount());
+            for (const int edge : pair.Edges()) {
+                pair.ShowRow(edge);
+                for (int offset = edge - 60; offset <= std::min<int>(edge + 60, typed.size());
+                     ++offset)
+                    ASSERT_EQ(pair.PanelRect(offset), pair.PlainRect(offset))
+                        << "offset " << offset << " (edge " << edge << ")";
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace notes_rows_test

@@ -25,6 +25,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // Named: the unity build puts this file in one unit with the other notes
@@ -1022,6 +1023,110 @@ TEST(NotesRowsShortPieces, AsAPlainEditorLaysTheLineOut)
             }
         }
     }
+}
+
+// The width a wrapped editor of `size` lays its rows out in (a scroll bar
+// shown, as for a long line), its default font and its tab stops' distance.
+std::tuple<qreal, QFont, qreal> RowWidth(Size size)
+{
+    QPlainTextEdit probe;
+    probe.resize(size.width, size.height);
+    probe.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    probe.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    probe.show();
+    probe.setPlainText(QStringLiteral("w"));
+    QCoreApplication::processEvents();
+    const QTextBlock block = probe.document()->firstBlock();
+    probe.document()->documentLayout()->blockBoundingRect(block);
+    return {block.layout()->lineAt(0).width(), probe.document()->defaultFont(),
+            probe.document()->defaultTextOption().tabStopDistance()};
+}
+
+// A word of letters "w" and "i" whose advance in `font` is at least `lo`
+// and at most `hi` (none such: empty).
+QString WordBetween(const QFont& font, qreal lo, qreal hi)
+{
+    const QFontMetricsF metrics(font);
+    for (int i = 0; i < 12; ++i) {
+        for (QString word(i, u'i'); metrics.horizontalAdvance(word) <= hi; word.prepend(u'w')) {
+            if (metrics.horizontalAdvance(word) >= lo)
+                return word;
+        }
+    }
+    return {};
+}
+
+// A row that ends in blanks at an edge: after a line separator, a word
+// that fills the row but for room for a character, then blanks that do
+// not fit in that room, in the earlier piece (`blanks`) or the later one
+// (`later`'s first). Qt lets blanks that do not fit hang past the row's
+// end, out of the row's width, and starts the next row after them; a tab
+// that does not fit ends its row at once.
+struct HangCase {
+    const char* name;
+    QString blanks;  // the earlier piece's last characters
+    QString later;   // the later piece's first ones
+};
+
+// Each character around the edge on the row and at the x a plain editor
+// shows it at, and a click on the row and the next, right of the row's
+// text too, where a plain editor's goes.
+TEST(NotesRowsHangingBlanks, AsInAPlainEditor)
+{
+    const HangCase cases[] = {
+        {"a tab at the edge, a word after", QStringLiteral("\t"), QStringLiteral("y\tab cd")},
+        {"a tab at the edge, a space after", QStringLiteral("\t"), QStringLiteral(" y ab cd")},
+        {"a tab after the edge", QString(), QStringLiteral("\tyz ab cd")},
+        {"spaces at the edge, a word after", QStringLiteral("    "), QStringLiteral("y ab cd")},
+        {"spaces at the edge, spaces after", QStringLiteral("    "), QStringLiteral("  y ab")},
+        {"spaces at the edge, a tab after", QStringLiteral("    "), QStringLiteral("\ty ab")},
+    };
+    int shown = 0;
+    for (const HangCase& c : cases) {
+        for (const Size size : {Size{640, 320}, kSizes[0], kSizes[1], kSizes[2], kSizes[3]}) {
+            const auto [width, font, stop] = RowWidth(size);
+            const QFontMetricsF metrics(font);
+            const qreal room = metrics.horizontalAdvance(u'y');
+            // The word's end: where the first blanks' tab stop, or the
+            // earlier piece's spaces, pass the row's width, with room for
+            // "y" before it.
+            const qreal lo = (c.blanks + c.later).startsWith(u'\t')
+                                 ? std::floor(width / stop) * stop
+                                 : width - metrics.horizontalAdvance(c.blanks) + 1;
+            const QString word = WordBetween(font, lo, width - room);
+            if (word.isEmpty())
+                continue;  // no word ends there at this size
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(size.width) + "x" +
+                         std::to_string(size.height));
+            ++shown;
+            QString line = Words(70000, 6);
+            const QString before = QChar(QChar::LineSeparator) + word + c.blanks;
+            line.replace(kPiece - before.size(), before.size(), before);
+            line.replace(kPiece, c.later.size(), c.later);
+            Pair pair({line}, size);
+            const int edge = pair.Edges().front();
+            const int next = static_cast<int>(line.indexOf(u'y', edge));
+            pair.ShowRow(edge - 1);
+            ASSERT_GT(pair.PlainRect(next).y(), pair.PlainRect(edge - 1 - c.blanks.size()).y())
+                << "the word after the blanks fits on the row";
+            for (int at = edge - 40; at <= edge + 40; ++at)
+                ASSERT_EQ(pair.PanelRect(at), pair.PlainRect(at))
+                    << "offset " << at << " (edge " << edge << ")";
+            const int y = pair.PlainRect(edge - 1 - c.blanks.size()).center().y();
+            const int dy = pair.PlainRect(next).center().y() - y;
+            for (const int row : {y, y + dy}) {
+                for (int x = 1; x < pair.Plain().viewport()->width(); x += 3) {
+                    for (QPlainTextEdit* e :
+                         {static_cast<QPlainTextEdit*>(&pair.Panel()), &pair.Plain()})
+                        QTest::mouseClick(e->viewport(), Qt::LeftButton, Qt::NoModifier, {x, row});
+                    ASSERT_EQ(pair.Offset(pair.Panel().textCursor().position()),
+                              pair.Plain().textCursor().position())
+                        << "a click at " << x << "," << row;
+                }
+            }
+        }
+    }
+    EXPECT_GT(shown, 0) << "no size has room for the cases";
 }
 
 // Lays out every block of `editor`, as the view's walks over the text do.

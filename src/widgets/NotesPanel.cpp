@@ -1262,16 +1262,20 @@ int NotesEdit::HitPosition(const QPoint& point) const
             }
             qreal advance = 0;
             qreal width = 0;  // to the last character but spaces
+            // (The later piece's part of blanks alone ends a row that is
+            // not the line's last: Qt laid a tab of it out as a line's
+            // text, but in one block the row's last blanks hang past its
+            // end, out of its width, as they do on the line's last row
+            // where they do not fit.)
+            const QString tail = owner.text().left(first.textLength());
+            const bool lineEnds = owner.layout()->lineCount() == 1 &&
+                                  !KeeperOf(*document()).Rest(owner.blockNumber() + 1);
+            const bool hangs = (!lineEnds || first.naturalTextWidth() > first.width()) &&
+                               std::all_of(tail.begin(), tail.end(), [](QChar c) {
+                                   return c.isSpace() && c.decompositionTag() != QChar::NoBreak;
+                               });
             for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
-                // (A part of blanks alone ends the row: Qt laid a tab of
-                // it out as a line's text, but in the row it hangs past
-                // the row's end as the row's last blanks do.)
-                const QString text =
-                    part->first.text().mid(part->second.textStart(), part->second.textLength());
-                const bool blank = std::all_of(text.begin(), text.end(), [](QChar c) {
-                    return c.isSpace() && c.decompositionTag() != QChar::NoBreak;
-                });
-                if (part->second.naturalTextWidth() > 0 && !blank)
+                if (part->second.naturalTextWidth() > 0 && !(hangs && part->first == owner))
                     width = advance + part->second.naturalTextWidth();
                 advance += part->second.horizontalAdvance();
             }

@@ -1129,6 +1129,43 @@ TEST(NotesRowsHangingBlanks, AsInAPlainEditor)
     EXPECT_GT(shown, 0) << "no size has room for the cases";
 }
 
+// Lines whose last piece is blanks alone that fit on the row after a
+// short word ending the piece before: they end the line, and Qt counts
+// them in its last row's width. A click on the row, right of its text
+// too, where a plain editor's goes. (Spaces: Qt shows a tab of the later
+// piece by a width of its own.)
+TEST(NotesRowsHangingBlanks, BlanksEndingTheLineAsInAPlainEditor)
+{
+    const HangCase cases[] = {
+        {"spaces", QStringLiteral("abc"), QStringLiteral("   ")},
+        {"spaces after a tab", QStringLiteral("ab\t"), QStringLiteral("  ")},
+    };
+    for (const HangCase& c : cases) {
+        for (const Size size : {Size{640, 320}, kSizes[0], kSizes[3]}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(size.width) + "x" +
+                         std::to_string(size.height));
+            QString line = Words(kPiece, 6);
+            const QString before = QChar(QChar::LineSeparator) + c.blanks;
+            line.replace(kPiece - before.size(), before.size(), before);
+            line += c.later;
+            Pair pair({line}, size);
+            const int edge = pair.Edges().front();
+            pair.ShowRow(edge);
+            ASSERT_EQ(pair.PlainRect(edge).y(), pair.PlainRect(edge + c.later.size()).y())
+                << "the blanks do not fit on the row";
+            const int y = pair.PlainRect(edge).center().y();
+            for (int x = 1; x < pair.Plain().viewport()->width(); x += 3) {
+                for (QPlainTextEdit* e :
+                     {static_cast<QPlainTextEdit*>(&pair.Panel()), &pair.Plain()})
+                    QTest::mouseClick(e->viewport(), Qt::LeftButton, Qt::NoModifier, {x, y});
+                ASSERT_EQ(pair.Offset(pair.Panel().textCursor().position()),
+                          pair.Plain().textCursor().position())
+                    << "a click at " << x << "," << y;
+            }
+        }
+    }
+}
+
 // Lays out every block of `editor`, as the view's walks over the text do.
 void LayOutAll(QPlainTextEdit& editor)
 {

@@ -1262,15 +1262,12 @@ int NotesEdit::HitPosition(const QPoint& point) const
             }
             qreal advance = 0;
             qreal width = 0;  // to the last character but spaces
-            // (The later piece's part of blanks alone ends a row that is
-            // not the line's last: Qt laid a tab of it out as a line's
-            // text, but in one block the row's last blanks hang past its
-            // end, out of its width, as they do on the line's last row
-            // where they do not fit.)
+            // (The later piece's part of blanks alone wider than the room
+            // left on the row: Qt lays a line's first blanks out as its
+            // text whatever their width, but in one block those that do
+            // not fit hang past the row's end, out of its width.)
             const QString tail = owner.text().left(first.textLength());
-            const bool lineEnds = owner.layout()->lineCount() == 1 &&
-                                  !KeeperOf(*document()).Rest(owner.blockNumber() + 1);
-            const bool hangs = (!lineEnds || first.naturalTextWidth() > first.width()) &&
+            const bool hangs = first.naturalTextWidth() > first.width() &&
                                std::all_of(tail.begin(), tail.end(), [](QChar c) {
                                    return c.isSpace() && c.decompositionTag() != QChar::NoBreak;
                                });

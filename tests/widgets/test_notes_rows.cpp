@@ -1077,6 +1077,7 @@ TEST(NotesRowsHangingBlanks, AsInAPlainEditor)
         {"a tab at the edge, a word after", QStringLiteral("\t"), QStringLiteral("y\tab cd")},
         {"a tab at the edge, a space after", QStringLiteral("\t"), QStringLiteral(" y ab cd")},
         {"a tab after the edge", QString(), QStringLiteral("\tyz ab cd")},
+        {"spaces and a tab after the edge", QString(), QStringLiteral("  \tyz ab cd")},
         {"spaces at the edge, a word after", QStringLiteral("    "), QStringLiteral("y ab cd")},
         {"spaces at the edge, spaces after", QStringLiteral("    "), QStringLiteral("  y ab")},
         {"spaces at the edge, a tab after", QStringLiteral("    "), QStringLiteral("\ty ab")},
@@ -1087,13 +1088,17 @@ TEST(NotesRowsHangingBlanks, AsInAPlainEditor)
             const auto [width, font, stop] = RowWidth(size);
             const QFontMetricsF metrics(font);
             const qreal room = metrics.horizontalAdvance(u'y');
-            // The word's end: where the first blanks' tab stop, or the
-            // earlier piece's spaces, pass the row's width, with room for
-            // "y" before it.
-            const qreal lo = (c.blanks + c.later).startsWith(u'\t')
-                                 ? std::floor(width / stop) * stop
-                                 : width - metrics.horizontalAdvance(c.blanks) + 1;
-            const QString word = WordBetween(font, lo, width - room);
+            // The word's end: where the earlier piece's spaces, or else the
+            // first tab's stop, pass the row's width, with room for "y"
+            // (and the spaces before the tab) before it.
+            const bool spaces = !c.blanks.isEmpty() && !c.blanks.contains(u'\t');
+            const QString blanks = c.blanks + c.later;
+            const qreal pre =
+                metrics.horizontalAdvance(blanks.left(std::max(0, int(blanks.indexOf(u'\t')))));
+            const qreal lo = spaces ? width - metrics.horizontalAdvance(c.blanks) + 1
+                                    : std::floor(width / stop) * stop - pre;
+            const qreal hi = spaces ? width - room : width - std::max(room, pre);
+            const QString word = WordBetween(font, lo, hi);
             if (word.isEmpty())
                 continue;  // no word ends there at this size
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(size.width) + "x" +

@@ -2118,9 +2118,17 @@ QTextCursor NotesEdit::WordwiseSelection(const QTextCursor& before, int hit, qre
     // The word at `hit`, as Qt's QTextCursor::StartOfWord and EndOfWord
     // find it over the line whole; Qt leaves the selection where either
     // does not move or the word is empty.
-    const std::optional<int> start = StartOfWord(document, keeper, hit);
+    std::optional<int> start = StartOfWord(document, keeper, hit);
     if (!start)
         return before;
+    // A word that starts at a piece's edge where the later piece starts a
+    // row starts that row, as a place between two rows of one block is
+    // the later row's.
+    const RowsLayout* rows = RowsOf(document);
+    if (const QTextBlock block = document.findBlock(*start);
+        *start == block.position() + TextLength(block) && keeper.Rest(block.blockNumber() + 1) &&
+        rows != nullptr && rows->Chains() && !rows->Shares(block.next()))
+        start = block.next().position();
     const std::optional<int> end = EndOfWord(document, keeper, *start);
     if (!end || keeper.Logical(*end) == keeper.Logical(*start))
         return before;

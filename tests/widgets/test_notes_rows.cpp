@@ -854,6 +854,52 @@ TEST(NotesRowsRowEnds, ClicksRightOfARowAsInAPlainEditor)
     }
 }
 
+// A double click on a word, then a Shift+click on the word the later
+// piece starts a row with (the earlier piece ending in a space): the
+// selection goes to the nearer end of that word, as a plain editor's,
+// though its start is also the earlier piece's end, on the row before.
+TEST(NotesRowsRowEnds, WordwiseSelectionsToAPieceStartingARowAsInAPlainEditor)
+{
+    for (const Size size : kSizes) {
+        const LineCase line = RowEndLines(size).front();
+        SCOPED_TRACE(Name(line, size));
+        Pair pair({line.line, QStringLiteral("the last line")}, size);
+        const int edge = pair.Edges().front();
+        const int after = edge + WsOnARow(size) + 3;  // a word on the row after
+        ASSERT_GT(pair.PlainRect(edge).y(), pair.PlainRect(edge - 1).y())
+            << "the later piece does not start a row";
+        ASSERT_GT(pair.PlainRect(after).y(), pair.PlainRect(edge).y());
+        const struct {
+            const char* name;
+            int from;  // the word double clicked
+            int to;    // the place the pointer goes to, a pixel right of it
+        } cases[] = {
+            {"back to the word's start", after, edge},
+            {"back to the word's second character", after, edge + 1},
+            {"on to the word's start", edge - 4, edge},
+        };
+        for (const auto& c : cases) {
+            pair.ShowRow(edge);
+            const QPoint from(pair.PlainRect(c.from).x() + 1, pair.PlainRect(c.from).center().y());
+            const QPoint to(pair.PlainRect(c.to).x() + 1, pair.PlainRect(c.to).center().y());
+            for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&pair.Panel()), &pair.Plain()}) {
+                QWidget* port = e->viewport();
+                QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, from);
+                QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, from);
+                QTest::mouseDClick(port, Qt::LeftButton, Qt::NoModifier, from);
+                QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, from);
+                QTest::mouseClick(port, Qt::LeftButton, Qt::ShiftModifier, to);
+            }
+            EXPECT_EQ(pair.Offset(pair.Panel().textCursor().anchor()),
+                      pair.Plain().textCursor().anchor())
+                << c.name;
+            EXPECT_EQ(pair.Offset(pair.Panel().textCursor().position()),
+                      pair.Plain().textCursor().position())
+                << c.name;
+        }
+    }
+}
+
 // Lines with blanks at the edge on the row it falls in: the earlier
 // piece's last characters, or the later piece's first ones before a line
 // separator.

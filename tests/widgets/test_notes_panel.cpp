@@ -2476,7 +2476,10 @@ INSTANTIATE_TEST_SUITE_P(Seeds, NotesPanelKeptSeeds, ::testing::Values(16031u, 1
 // shared the row before though its rest did not fit there (seed 28); an
 // edit that shortened the text from a piece to its end left the piece the
 // end of its row as laid out before (seed 16); a tab that did not fit on a
-// row, at a piece's edge, was taken as the row's text (seed 22). The
+// row, at a piece's edge, was taken as the row's text (seeds 4, 22); a
+// word a later piece starts a row with was taken to start on the row
+// before, and a Shift+click on it left a word selection as it was (seed
+// 4). The
 // other rows (6, 10, 38, 44, 50, 56, 58) failed on one or more of these
 // faults or on a click right of a piece's last row, where the line goes on
 // in the next piece's row or the row's later part holds only blanks, that
@@ -2494,7 +2497,7 @@ TEST_P(NotesPanelWrappedSeeds, RandomEditsAndClicksAsInAPlainEditor)
 // (Each row runs in a ctest entry of its own: tests/CMakeLists.txt counts
 // them.)
 INSTANTIATE_TEST_SUITE_P(Seeds, NotesPanelWrappedSeeds,
-                         ::testing::Values(6u, 10u, 12u, 16u, 18u, 20u, 22u, 24u, 28u, 30u, 32u,
+                         ::testing::Values(4u, 6u, 10u, 12u, 16u, 18u, 20u, 22u, 24u, 28u, 30u, 32u,
                                            34u, 36u, 38u, 44u, 50u, 52u, 56u, 58u));
 
 }  // namespace

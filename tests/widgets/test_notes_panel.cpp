@@ -2479,11 +2479,10 @@ INSTANTIATE_TEST_SUITE_P(Seeds, NotesPanelKeptSeeds, ::testing::Values(16031u, 1
 // row, at a piece's edge, was taken as the row's text (seeds 4, 22); a
 // word a later piece starts a row with was taken to start on the row
 // before, and a Shift+click on it left a word selection as it was (seed
-// 4). The
-// other rows (6, 10, 38, 44, 50, 56, 58) failed on one or more of these
-// faults or on a click right of a piece's last row, where the line goes on
-// in the next piece's row or the row's later part holds only blanks, that
-// went to the piece's end instead of the row's.
+// 4). The other rows (6, 10, 38, 44, 50, 56, 58, 60) failed on one or more
+// of these faults or on a click right of a piece's last row, where the
+// line goes on in the next piece's row or the row's later part holds only
+// blanks, that went to the piece's end instead of the row's.
 class NotesPanelWrappedSeeds : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(NotesPanelWrappedSeeds, RandomEditsAndClicksAsInAPlainEditor)
@@ -2498,6 +2497,6 @@ TEST_P(NotesPanelWrappedSeeds, RandomEditsAndClicksAsInAPlainEditor)
 // them.)
 INSTANTIATE_TEST_SUITE_P(Seeds, NotesPanelWrappedSeeds,
                          ::testing::Values(4u, 6u, 10u, 12u, 16u, 18u, 20u, 22u, 24u, 28u, 30u, 32u,
-                                           34u, 36u, 38u, 44u, 50u, 52u, 56u, 58u));
+                                           34u, 36u, 38u, 44u, 50u, 52u, 56u, 58u, 60u));
 
 }  // namespace

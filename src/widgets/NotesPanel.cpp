@@ -754,7 +754,9 @@ protected:
         // laid out anew.
         QTextDocument& document = *this->document();
         QTextBlock block = document.findBlock(from);
-        const QTextBlock last = document.findBlock(std::max(0, from + removed + added - 1));
+        QTextBlock last = document.findBlock(std::max(0, from + removed + added - 1));
+        if (!last.isValid())
+            last = document.lastBlock();  // (Qt's report may reach past the text's end)
         if (block.previous().isValid())
             block = block.previous();
         bool chained = false;
@@ -933,7 +935,10 @@ private:
     }
 
     // The x from the row's start at which `block`'s text ends, on its last
-    // row, as Qt laid the row out (with the widths it fits a row by).
+    // row, as Qt laid the row out (with the widths it fits a row by). Blanks
+    // the text ends in that do not fit on the row count too: Qt lets them
+    // hang past the row's end, out of the row's advance, and the row takes
+    // nothing after them (past the row's width, see Relay).
     qreal LaidEndOf(const QTextBlock& block) const
     {
         const QTextLayout* layout = block.layout();
@@ -941,11 +946,25 @@ private:
             return 0;
         const QTextLine last = layout->lineAt(layout->lineCount() - 1);
         const Shape* shape = ShapeOf(block);
-        if (last.x() == document()->documentMargin())
-            return last.horizontalAdvance();
-        return shape != nullptr
-                   ? shape->laid
-                   : last.x() - document()->documentMargin() + last.horizontalAdvance();
+        const qreal margin = document()->documentMargin();
+        const qreal laid = last.x() == margin ? last.horizontalAdvance()
+                           : shape != nullptr ? shape->laid
+                                              : last.x() - margin + last.horizontalAdvance();
+        const QString text = block.text();
+        if (text.isEmpty() || !IsBreakableBlank(text.back()))
+            return laid;
+        // The row's text laid out again, from where the row was laid out,
+        // in no width: its blanks fit.
+        QTextLayout row(text.mid(last.textStart()), document()->defaultFont(), paintDevice());
+        QTextOption option = document()->defaultTextOption();
+        option.setWrapMode(QTextOption::NoWrap);
+        row.setTextOption(option);
+        row.beginLayout();
+        QTextLine whole = row.createLine();
+        whole.setPosition(QPointF(laid - last.horizontalAdvance(), 0));
+        whole.setLineWidth(kUnbounded);
+        row.endLayout();
+        return std::max(laid, laid - last.horizontalAdvance() + whole.horizontalAdvance());
     }
 
     // Where the word that ends `block`'s text starts, on its last row, after
@@ -977,8 +996,20 @@ private:
         // row even where it is full: they hang past its end, as in a plain
         // editor.)
         const qreal start = tryShare ? LaidEndOf(block.previous()) : 0;
-        const int blanks = static_cast<int>(
-            std::find_if_not(text.begin(), text.end(), IsBreakableBlank) - text.begin());
+        int blanks = static_cast<int>(std::find_if_not(text.begin(), text.end(), IsBreakableBlank) -
+                                      text.begin());
+        if (const QString before = block.previous().text();
+            tryShare && start > width && !before.isEmpty() && IsBreakableBlank(before.back())) {
+            // The piece before ends in blanks that hang past the row's end:
+            // spaces the piece starts with hang there too, but a tab that
+            // does not fit ends its row at once (and one after the spaces
+            // starts the next row).
+            blanks = before.back() == u'\t'
+                         ? 0
+                         : static_cast<int>(std::find_if_not(text.begin(), text.begin() + blanks,
+                                                             [](QChar c) { return c != u'\t'; }) -
+                                            text.begin());
+        }
         bool shares = tryShare && from >= 0 && (width - start > 0 || blanks > 0);
         // (Qt's own layout of a block sets its options first.)
         layout->setTextOption(document()->defaultTextOption());
@@ -1496,15 +1527,33 @@ int NotesEdit::HitPosition(const QPoint& point) const
             }
             qreal advance = 0;
             qreal width = 0;  // to the last character but spaces
+            // (The later piece's part of blanks alone wider than the room
+            // left on the row: Qt lays a line's first blanks out as its
+            // text whatever their width, but in one block those that do
+            // not fit hang past the row's end, out of its width.)
+            const QString tail = owner.text().left(first.textLength());
+            const bool hangs = first.naturalTextWidth() > first.width() &&
+                               std::all_of(tail.begin(), tail.end(), [](QChar c) {
+                                   return c.isSpace() && c.decompositionTag() != QChar::NoBreak;
+                               });
             for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
-                if (part->second.naturalTextWidth() > 0)
+                if (part->second.naturalTextWidth() > 0 && !(hangs && part->first == owner))
                     width = advance + part->second.naturalTextWidth();
                 advance += part->second.horizontalAdvance();
             }
             const qreal margin = document()->documentMargin();
             const qreal x = point.x() - geometry.left();
-            if (first.textLength() > 0 && x - margin >= width)
-                return owner.position() + first.xToCursor(first.x() + first.width() + margin);
+            if (first.textLength() > 0 && x - margin >= width) {
+                // The row's end, as Qt's hit test right of a row puts it:
+                // before its last character but on its block's last row.
+                // (A tab Qt laid out wider than the row may show past any
+                // x right of the row's width.)
+                const int end = first.textStart() + first.textLength();
+                return owner.position() +
+                       (first.lineNumber() + 1 < owner.layout()->lineCount()
+                            ? std::min(owner.layout()->previousCursorPosition(end), end)
+                            : end);
+            }
             for (const auto& [block, line] : parts) {
                 if (x < line.x() && &line != &parts.back().second)
                     continue;  // left of the part
@@ -2444,9 +2493,17 @@ QTextCursor NotesEdit::WordwiseSelection(const QTextCursor& before, int hit, qre
     // The word at `hit`, as Qt's QTextCursor::StartOfWord and EndOfWord
     // find it over the line whole; Qt leaves the selection where either
     // does not move or the word is empty.
-    const std::optional<int> start = StartOfWord(document, keeper, hit);
+    std::optional<int> start = StartOfWord(document, keeper, hit);
     if (!start)
         return before;
+    // A word that starts at a piece's edge where the later piece starts a
+    // row starts that row, as a place between two rows of one block is
+    // the later row's.
+    const RowsLayout* rows = RowsOf(document);
+    if (const QTextBlock block = document.findBlock(*start);
+        *start == block.position() + TextLength(block) && keeper.Rest(block.blockNumber() + 1) &&
+        rows != nullptr && rows->Chains() && !rows->Shares(block.next()))
+        start = block.next().position();
     const std::optional<int> end = EndOfWord(document, keeper, *start);
     if (!end || keeper.Logical(*end) == keeper.Logical(*start))
         return before;

@@ -2488,13 +2488,19 @@ INSTANTIATE_TEST_SUITE_P(Seeds, NotesPanelKeptSeeds, ::testing::Values(16031u, 1
 // tab in a later piece's part of a shared row showed and took clicks
 // measured to its stop from the piece's start, not the row's (seeds 2,
 // 26, 40), or from the row's start where Qt measures it from a glyph or so
-// into the row (a character of two units before the row: seed 14). The
-// other rows (6, 10, 38, 44, 50, 56, 58) failed on one or more of these
-// faults or on a click right of a piece's last row, where the line goes on
-// in the next piece's row or the row's later part holds only blanks, that
-// went to the piece's end instead of the row's. Row 42 failed on the
-// model's own fault: its gesture in the plain editor pointed far below the
-// view where the rows above the place reached a line not yet laid out.
+// into the row (a character of two units before the row: seed 14); an
+// edit that shortened the text from a piece to its end left the piece the
+// end of its row as laid out before (seed 16); a tab that did not fit on a
+// row, at a piece's edge, was taken as the row's text (seeds 4, 22); a
+// word a later piece starts a row with was taken to start on the row
+// before, and a Shift+click on it left a word selection as it was (seed
+// 4). The other rows (6, 10, 38, 44, 50, 56, 58, 60) failed on one or more
+// of these faults or on a click right of a piece's last row, where the
+// line goes on in the next piece's row or the row's later part holds only
+// blanks, that went to the piece's end instead of the row's. Row 42 failed
+// on the model's own fault: its gesture in the plain editor pointed far
+// below the view where the rows above the place reached a line not yet
+// laid out.
 class NotesPanelWrappedSeeds : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(NotesPanelWrappedSeeds, RandomEditsAndClicksAsInAPlainEditor)
@@ -2508,8 +2514,9 @@ TEST_P(NotesPanelWrappedSeeds, RandomEditsAndClicksAsInAPlainEditor)
 // (Each row runs in a ctest entry of its own: tests/CMakeLists.txt counts
 // them.)
 INSTANTIATE_TEST_SUITE_P(Seeds, NotesPanelWrappedSeeds,
-                         ::testing::Values(2u, 6u, 10u, 12u, 14u, 18u, 20u, 24u, 26u, 28u, 30u, 32u,
-                                           34u, 36u, 38u, 40u, 42u, 44u, 50u, 52u, 56u, 58u));
+                         ::testing::Values(2u, 4u, 6u, 10u, 12u, 14u, 16u, 18u, 20u, 22u, 24u, 26u,
+                                           28u, 30u, 32u, 34u, 36u, 38u, 40u, 42u, 44u, 50u, 52u,
+                                           56u, 58u, 60u));
 
 // Where the model points at a place of a wrapped editor (PointIn): on the
 // place's row, in the view, in a plain editor and in the panel alike,

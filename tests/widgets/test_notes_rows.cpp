@@ -27,6 +27,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // Named: the unity build puts this file in one unit with the other notes
@@ -958,6 +959,52 @@ TEST(NotesRowsRowEnds, ClicksRightOfARowAsInAPlainEditor)
     }
 }
 
+// A double click on a word, then a Shift+click on the word the later
+// piece starts a row with (the earlier piece ending in a space): the
+// selection goes to the nearer end of that word, as a plain editor's,
+// though its start is also the earlier piece's end, on the row before.
+TEST(NotesRowsRowEnds, WordwiseSelectionsToAPieceStartingARowAsInAPlainEditor)
+{
+    for (const Size size : kSizes) {
+        const LineCase line = RowEndLines(size).front();
+        SCOPED_TRACE(Name(line, size));
+        Pair pair({line.line, QStringLiteral("the last line")}, size);
+        const int edge = pair.Edges().front();
+        const int after = edge + WsOnARow(size) + 3;  // a word on the row after
+        ASSERT_GT(pair.PlainRect(edge).y(), pair.PlainRect(edge - 1).y())
+            << "the later piece does not start a row";
+        ASSERT_GT(pair.PlainRect(after).y(), pair.PlainRect(edge).y());
+        const struct {
+            const char* name;
+            int from;  // the word double clicked
+            int to;    // the place the pointer goes to, a pixel right of it
+        } cases[] = {
+            {"back to the word's start", after, edge},
+            {"back to the word's second character", after, edge + 1},
+            {"on to the word's start", edge - 4, edge},
+        };
+        for (const auto& c : cases) {
+            pair.ShowRow(edge);
+            const QPoint from(pair.PlainRect(c.from).x() + 1, pair.PlainRect(c.from).center().y());
+            const QPoint to(pair.PlainRect(c.to).x() + 1, pair.PlainRect(c.to).center().y());
+            for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&pair.Panel()), &pair.Plain()}) {
+                QWidget* port = e->viewport();
+                QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, from);
+                QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, from);
+                QTest::mouseDClick(port, Qt::LeftButton, Qt::NoModifier, from);
+                QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, from);
+                QTest::mouseClick(port, Qt::LeftButton, Qt::ShiftModifier, to);
+            }
+            EXPECT_EQ(pair.Offset(pair.Panel().textCursor().anchor()),
+                      pair.Plain().textCursor().anchor())
+                << c.name;
+            EXPECT_EQ(pair.Offset(pair.Panel().textCursor().position()),
+                      pair.Plain().textCursor().position())
+                << c.name;
+        }
+    }
+}
+
 // Lines with blanks at the edge on the row it falls in: the earlier
 // piece's last characters, or the later piece's first ones before a line
 // separator.
@@ -1198,6 +1245,223 @@ TEST(NotesRowsShortPieces, AsAPlainEditorLaysTheLineOut)
                 QTest::mouseClick(panel.viewport(), Qt::LeftButton, Qt::NoModifier, point);
                 EXPECT_EQ(offsetOf(panel.textCursor().position()), plain.textCursor().position())
                     << "a click at " << offset;
+            }
+        }
+    }
+}
+
+// The width a wrapped editor of `size` lays its rows out in (a scroll bar
+// shown, as for a long line), its default font and its tab stops' distance.
+std::tuple<qreal, QFont, qreal> RowWidth(Size size)
+{
+    QPlainTextEdit probe;
+    probe.resize(size.width, size.height);
+    probe.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    probe.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    probe.show();
+    probe.setPlainText(QStringLiteral("w"));
+    QCoreApplication::processEvents();
+    const QTextBlock block = probe.document()->firstBlock();
+    probe.document()->documentLayout()->blockBoundingRect(block);
+    return {block.layout()->lineAt(0).width(), probe.document()->defaultFont(),
+            probe.document()->defaultTextOption().tabStopDistance()};
+}
+
+// A word of letters "w" and "i" whose advance in `font` is at least `lo`
+// and at most `hi` (none such: empty).
+QString WordBetween(const QFont& font, qreal lo, qreal hi)
+{
+    const QFontMetricsF metrics(font);
+    for (int i = 0; i < 12; ++i) {
+        for (QString word(i, u'i'); metrics.horizontalAdvance(word) <= hi; word.prepend(u'w')) {
+            if (metrics.horizontalAdvance(word) >= lo)
+                return word;
+        }
+    }
+    return {};
+}
+
+// A row that ends in blanks at an edge: after a line separator, a word
+// that fills the row but for room for a character, then blanks that do
+// not fit in that room, in the earlier piece (`blanks`) or the later one
+// (`later`'s first). Qt lets blanks that do not fit hang past the row's
+// end, out of the row's width, and starts the next row after them; a tab
+// that does not fit ends its row at once.
+struct HangCase {
+    const char* name;
+    QString blanks;  // the earlier piece's last characters
+    QString later;   // the later piece's first ones
+};
+
+// Each character around the edge on the row and at the x a plain editor
+// shows it at, and a click on the row and the next, right of the row's
+// text too, where a plain editor's goes.
+TEST(NotesRowsHangingBlanks, AsInAPlainEditor)
+{
+    const HangCase cases[] = {
+        {"a tab at the edge, a word after", QStringLiteral("\t"), QStringLiteral("y\tab cd")},
+        {"a tab at the edge, a space after", QStringLiteral("\t"), QStringLiteral(" y ab cd")},
+        {"a tab after the edge", QString(), QStringLiteral("\tyz ab cd")},
+        {"spaces and a tab after the edge", QString(), QStringLiteral("  \tyz ab cd")},
+        {"spaces at the edge, a word after", QStringLiteral("    "), QStringLiteral("y ab cd")},
+        {"spaces at the edge, spaces after", QStringLiteral("    "), QStringLiteral("  y ab")},
+        {"spaces at the edge, a tab after", QStringLiteral("    "), QStringLiteral("\ty ab")},
+    };
+    int shown = 0;
+    for (const HangCase& c : cases) {
+        for (const Size size : {Size{640, 320}, kSizes[0], kSizes[1], kSizes[2], kSizes[3]}) {
+            const auto [width, font, stop] = RowWidth(size);
+            const QFontMetricsF metrics(font);
+            const qreal room = metrics.horizontalAdvance(u'y');
+            // The word's end: where the earlier piece's spaces, or else the
+            // first tab's stop, pass the row's width, with room for "y"
+            // (and the spaces before the tab) before it.
+            const bool spaces = !c.blanks.isEmpty() && !c.blanks.contains(u'\t');
+            const QString blanks = c.blanks + c.later;
+            const qreal pre =
+                metrics.horizontalAdvance(blanks.left(std::max(0, int(blanks.indexOf(u'\t')))));
+            const qreal lo = spaces ? width - metrics.horizontalAdvance(c.blanks) + 1
+                                    : std::floor(width / stop) * stop - pre;
+            const qreal hi = spaces ? width - room : width - std::max(room, pre);
+            const QString word = WordBetween(font, lo, hi);
+            if (word.isEmpty())
+                continue;  // no word ends there at this size
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(size.width) + "x" +
+                         std::to_string(size.height));
+            ++shown;
+            QString line = Words(70000, 6);
+            const QString before = QChar(QChar::LineSeparator) + word + c.blanks;
+            line.replace(kPiece - before.size(), before.size(), before);
+            line.replace(kPiece, c.later.size(), c.later);
+            Pair pair({line}, size);
+            const int edge = pair.Edges().front();
+            const int next = static_cast<int>(line.indexOf(u'y', edge));
+            pair.ShowRow(edge - 1);
+            ASSERT_GT(pair.PlainRect(next).y(), pair.PlainRect(edge - 1 - c.blanks.size()).y())
+                << "the word after the blanks fits on the row";
+            for (int at = edge - 40; at <= edge + 40; ++at)
+                ASSERT_EQ(pair.PanelRect(at), pair.PlainRect(at))
+                    << "offset " << at << " (edge " << edge << ")";
+            const int y = pair.PlainRect(edge - 1 - c.blanks.size()).center().y();
+            const int dy = pair.PlainRect(next).center().y() - y;
+            for (const int row : {y, y + dy}) {
+                for (int x = 1; x < pair.Plain().viewport()->width(); x += 3) {
+                    for (QPlainTextEdit* e :
+                         {static_cast<QPlainTextEdit*>(&pair.Panel()), &pair.Plain()})
+                        QTest::mouseClick(e->viewport(), Qt::LeftButton, Qt::NoModifier, {x, row});
+                    ASSERT_EQ(pair.Offset(pair.Panel().textCursor().position()),
+                              pair.Plain().textCursor().position())
+                        << "a click at " << x << "," << row;
+                }
+            }
+        }
+    }
+    EXPECT_GT(shown, 0) << "no size has room for the cases";
+}
+
+// Lines whose last piece is blanks alone that fit on the row after a
+// short word ending the piece before: they end the line, and Qt counts
+// them in its last row's width. A click on the row, right of its text
+// too, where a plain editor's goes. (Spaces: Qt shows a tab of the later
+// piece by a width of its own.)
+TEST(NotesRowsHangingBlanks, BlanksEndingTheLineAsInAPlainEditor)
+{
+    const HangCase cases[] = {
+        {"spaces", QStringLiteral("abc"), QStringLiteral("   ")},
+        {"spaces after a tab", QStringLiteral("ab\t"), QStringLiteral("  ")},
+    };
+    for (const HangCase& c : cases) {
+        for (const Size size : {Size{640, 320}, kSizes[0], kSizes[3]}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(size.width) + "x" +
+                         std::to_string(size.height));
+            QString line = Words(kPiece, 6);
+            const QString before = QChar(QChar::LineSeparator) + c.blanks;
+            line.replace(kPiece - before.size(), before.size(), before);
+            line += c.later;
+            Pair pair({line}, size);
+            const int edge = pair.Edges().front();
+            pair.ShowRow(edge);
+            ASSERT_EQ(pair.PlainRect(edge).y(), pair.PlainRect(edge + c.later.size()).y())
+                << "the blanks do not fit on the row";
+            const int y = pair.PlainRect(edge).center().y();
+            for (int x = 1; x < pair.Plain().viewport()->width(); x += 3) {
+                for (QPlainTextEdit* e :
+                     {static_cast<QPlainTextEdit*>(&pair.Panel()), &pair.Plain()})
+                    QTest::mouseClick(e->viewport(), Qt::LeftButton, Qt::NoModifier, {x, y});
+                ASSERT_EQ(pair.Offset(pair.Panel().textCursor().position()),
+                          pair.Plain().textCursor().position())
+                    << "a click at " << x << "," << y;
+            }
+        }
+    }
+}
+
+// Lays out every block of `editor`, as the view's walks over the text do.
+void LayOutAll(QPlainTextEdit& editor)
+{
+    QCoreApplication::processEvents();
+    for (QTextBlock b = editor.document()->begin(); b.isValid(); b = b.next())
+        editor.document()->documentLayout()->blockBoundingRect(b);
+}
+
+// Typing in a line's full last piece, laid out before, makes it longer
+// than a piece: the keeper cuts its last characters off into a piece of
+// their own in the same edit, which Qt reports as a change reaching past
+// the text's end. The piece starts a row (after a line separator), so Qt's
+// own layout of it, made anew, has as many rows as before. The rows after
+// the edit as a plain editor lays the line out: the piece's last row ends
+// where its text now does, and the new piece goes on there.
+TEST(NotesRowsEdits, TypingThatCutsAPieceAsAPlainEditor)
+{
+    const struct {
+        const char* name;
+        int before;  // where the text is typed: characters before the piece's end
+        QString typed;
+        QString after;  // the lines after the line
+    } edits[] = {
+        {"two characters typed far from the piece's end", 18000, QStringLiteral("xy"), {}},
+        {"a character typed on the piece's last rows", 50, QStringLiteral("x"), {}},
+        {"a word typed, a short line after", 9000, QStringLiteral("abcd "),
+         QStringLiteral("\nthe last line")},
+    };
+    for (const auto& edit : edits) {
+        for (const Size size : kSizes) {
+            SCOPED_TRACE(std::string(edit.name) + " at " + std::to_string(size.width) + "x" +
+                         std::to_string(size.height));
+            QString line = Words(2 * kPiece, 5);
+            line[kPiece - 1] = QChar::LineSeparator;
+            const int at = 2 * kPiece - edit.before;
+            QString typed = line;
+            typed.insert(at, edit.typed);
+            // Both shown the line as it was, laid out, and typed in; the
+            // pair's places are those of the line as typed.
+            Pair pair(QString(typed + edit.after).split(u'\n'), size);
+            pair.Plain().setPlainText(line + edit.after);
+            notespanel::ShowLines(pair.Panel(), QString(line + edit.after).split(u'\n'));
+            for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&pair.Panel()), &pair.Plain()})
+                LayOutAll(*e);
+            for (const auto& [e, position] :
+                 {std::pair<QPlainTextEdit*, int>{&pair.Panel(), at + 1},  // (an edge before)
+                  std::pair<QPlainTextEdit*, int>{&pair.Plain(), at}}) {
+                QTextCursor cursor(e->document());
+                cursor.setPosition(position);
+                e->setTextCursor(cursor);
+                QTest::keyClicks(e, edit.typed);
+                LayOutAll(*e);
+            }
+            // (The line separator reads back as a line end.)
+            ASSERT_EQ(
+                notespanel::Lines(pair.Panel()),
+                QString(typed + edit.after).replace(QChar::LineSeparator, u'\n').split(u'\n'));
+            ASSERT_EQ(pair.Panel().document()->blockCount(),
+                      pair.Plain().document()->blockCount() + 2);
+            EXPECT_EQ(pair.Panel().document()->lineCount(), pair.Plain().document()->lineCount());
+            for (const int edge : pair.Edges()) {
+                pair.ShowRow(edge);
+                for (int offset = edge - 60; offset <= std::min<int>(edge + 60, typed.size());
+                     ++offset)
+                    ASSERT_EQ(pair.PanelRect(offset), pair.PlainRect(offset))
+                        << "offset " << offset << " (edge " << edge << ")";
             }
         }
     }

@@ -2500,7 +2500,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, NotesPanelKeptSeeds, ::testing::Values(16031u, 1
 // blanks, that went to the piece's end instead of the row's. Row 42 failed
 // on the model's own fault: its gesture in the plain editor pointed far
 // below the view where the rows above the place reached a line not yet
-// laid out.
+// laid out; row 46 on that and on the tabs above, rows 48 and 54 on the
+// tabs and on a press Qt took to be in the selection by its own place on
+// a shared row.
 class NotesPanelWrappedSeeds : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(NotesPanelWrappedSeeds, RandomEditsAndClicksAsInAPlainEditor)
@@ -2515,8 +2517,8 @@ TEST_P(NotesPanelWrappedSeeds, RandomEditsAndClicksAsInAPlainEditor)
 // them.)
 INSTANTIATE_TEST_SUITE_P(Seeds, NotesPanelWrappedSeeds,
                          ::testing::Values(2u, 4u, 6u, 10u, 12u, 14u, 16u, 18u, 20u, 22u, 24u, 26u,
-                                           28u, 30u, 32u, 34u, 36u, 38u, 40u, 42u, 44u, 50u, 52u,
-                                           56u, 58u, 60u));
+                                           28u, 30u, 32u, 34u, 36u, 38u, 40u, 42u, 44u, 46u, 48u,
+                                           50u, 52u, 54u, 56u, 58u, 60u));
 
 // Where the model points at a place of a wrapped editor (PointIn): on the
 // place's row, in the view, in a plain editor and in the panel alike,

@@ -878,9 +878,9 @@ TEST(NotesRowsLongWords, DropsAndDragsAsInAPlainEditor)
     CheckDropsAndDragsAsInAPlainEditor(LongWordLines());
 }
 
-// The most letters "w" a wrapped editor of `size` holds on a row (a scroll
-// bar shown, as for a long line).
-int WsOnARow(Size size)
+// The width a wrapped editor of `size` lays its rows out in (a scroll bar
+// shown, as for a long line), its default font and its tab stops' distance.
+std::tuple<qreal, QFont, qreal> RowWidth(Size size)
 {
     QPlainTextEdit probe;
     probe.resize(size.width, size.height);
@@ -891,8 +891,16 @@ int WsOnARow(Size size)
     QCoreApplication::processEvents();
     const QTextBlock block = probe.document()->firstBlock();
     probe.document()->documentLayout()->blockBoundingRect(block);
-    const qreal width = block.layout()->lineAt(0).width();
-    const QFontMetricsF metrics(probe.document()->defaultFont());
+    return {block.layout()->lineAt(0).width(), probe.document()->defaultFont(),
+            probe.document()->defaultTextOption().tabStopDistance()};
+}
+
+// The most letters "w" a wrapped editor of `size` holds on a row (a scroll
+// bar shown, as for a long line).
+int WsOnARow(Size size)
+{
+    const auto [width, font, tabs] = RowWidth(size);
+    const QFontMetricsF metrics(font);
     int n = 1;
     while (metrics.horizontalAdvance(QString(n + 1, u'w')) <= width)
         ++n;
@@ -1248,23 +1256,6 @@ TEST(NotesRowsShortPieces, AsAPlainEditorLaysTheLineOut)
             }
         }
     }
-}
-
-// The width a wrapped editor of `size` lays its rows out in (a scroll bar
-// shown, as for a long line), its default font and its tab stops' distance.
-std::tuple<qreal, QFont, qreal> RowWidth(Size size)
-{
-    QPlainTextEdit probe;
-    probe.resize(size.width, size.height);
-    probe.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    probe.setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    probe.show();
-    probe.setPlainText(QStringLiteral("w"));
-    QCoreApplication::processEvents();
-    const QTextBlock block = probe.document()->firstBlock();
-    probe.document()->documentLayout()->blockBoundingRect(block);
-    return {block.layout()->lineAt(0).width(), probe.document()->defaultFont(),
-            probe.document()->defaultTextOption().tabStopDistance()};
 }
 
 // A word of letters "w" and "i" whose advance in `font` is at least `lo`

@@ -572,12 +572,7 @@ public:
         // The stops' distance as shown (Qt scales the option's by the
         // paint device's resolution, the stop list too): a tab's width
         // from x 0.
-        QTextLayout grid(QStringLiteral("\t"), font, paintDevice());
-        grid.setTextOption(option);
-        grid.beginLayout();
-        grid.createLine().setLineWidth(kUnbounded);
-        grid.endLayout();
-        const qreal stop = grid.lineAt(0).cursorToX(1);
+        const qreal stop = OneLine(QStringLiteral("\t"), 0)->lineAt(0).cursorToX(1);
         const qreal distance = option.tabStopDistance() > 0 ? option.tabStopDistance() : 80;
         if (!(stop > 0))
             return nullptr;
@@ -723,16 +718,10 @@ private:
         }
         // The item's glyphs as Qt shapes it: the x the glyph as many
         // glyphs on as `taken` starts at, less that of the row's start.
-        QTextLayout shaped(text.mid(item, end - item), document()->defaultFont(), paintDevice());
-        QTextOption option = document()->defaultTextOption();
-        option.setWrapMode(QTextOption::NoWrap);
-        shaped.setTextOption(option);
-        shaped.beginLayout();
-        QTextLine line = shaped.createLine();
-        line.setLineWidth(kUnbounded);
-        shaped.endLayout();
+        const std::unique_ptr<QTextLayout> shaped = OneLine(text.mid(item, end - item), 0);
+        const QTextLine line = shaped->lineAt(0);
         std::vector<qreal> glyphs;
-        for (const QGlyphRun& run : shaped.glyphRuns()) {
+        for (const QGlyphRun& run : shaped->glyphRuns()) {
             for (const QPointF& position : run.positions())
                 glyphs.push_back(position.x());
         }
@@ -799,6 +788,23 @@ private:
     };
 
     static constexpr int kTabStops = 512;  // stops a row's part is given, at most
+
+    // `text` laid out alone in the document's font and options, in one
+    // line of no bounded width laid out at `x` (Qt measures its tabs from
+    // there as it lays it out).
+    std::unique_ptr<QTextLayout> OneLine(const QString& text, qreal x) const
+    {
+        auto layout = std::make_unique<QTextLayout>(text, document()->defaultFont(), paintDevice());
+        QTextOption option = document()->defaultTextOption();
+        option.setWrapMode(QTextOption::NoWrap);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        line.setPosition(QPointF(x, 0));
+        line.setLineWidth(kUnbounded);
+        layout->endLayout();
+        return layout;
+    }
 
     // The width Qt lays the text out in (its rows' width): the first
     // block's, which never goes on a row of another.
@@ -955,16 +961,9 @@ private:
             return laid;
         // The row's text laid out again, from where the row was laid out,
         // in no width: its blanks fit.
-        QTextLayout row(text.mid(last.textStart()), document()->defaultFont(), paintDevice());
-        QTextOption option = document()->defaultTextOption();
-        option.setWrapMode(QTextOption::NoWrap);
-        row.setTextOption(option);
-        row.beginLayout();
-        QTextLine whole = row.createLine();
-        whole.setPosition(QPointF(laid - last.horizontalAdvance(), 0));
-        whole.setLineWidth(kUnbounded);
-        row.endLayout();
-        return std::max(laid, laid - last.horizontalAdvance() + whole.horizontalAdvance());
+        const qreal from = laid - last.horizontalAdvance();
+        const std::unique_ptr<QTextLayout> row = OneLine(text.mid(last.textStart()), from);
+        return std::max(laid, from + row->lineAt(0).horizontalAdvance());
     }
 
     // Where the word that ends `block`'s text starts, on its last row, after
@@ -1141,17 +1140,8 @@ private:
             word.chop(1);  // (spaces after a word hang past a row's end)
         // The row's text from the line's start to the word's end, laid out
         // as the row lays it out.
-        QTextLayout row(text.mid(line.textStart()) + word, document()->defaultFont(),
-                        paintDevice());
-        QTextOption option = document()->defaultTextOption();
-        option.setWrapMode(QTextOption::NoWrap);
-        row.setTextOption(option);
-        row.beginLayout();
-        QTextLine whole = row.createLine();
-        whole.setPosition(QPointF(x, 0));
-        whole.setLineWidth(kUnbounded);
-        row.endLayout();
-        return whole.naturalTextWidth() <= line.width();
+        return OneLine(text.mid(line.textStart()) + word, x)->lineAt(0).naturalTextWidth() <=
+               line.width();
     }
 
     static constexpr int kRestChars = 1024;  // characters a row may hold, at most
